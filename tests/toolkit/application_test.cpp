@@ -1,0 +1,286 @@
+#include "toolkit/application.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "tests/toolkit/test_form.h"
+#include "toolkit/debug_log.h"
+#include "toolkit/exception.h"
+
+namespace toolkit::testing {
+namespace {
+
+using Key = HeadlessWidgetSet::Key;
+
+TEST(ErrorBoxText, AddsAFullStopOnlyWhereOneIsMissing) {
+  const std::string tail =
+      "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.";
+  struct Case {
+    std::string message;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Unable to open file \"1.jpg\"", "Unable to open file \"1.jpg\"."},
+      {"JPEG error", "JPEG error."},
+      {"Ends with one.", "Ends with one."},
+      {"", ""},
+      {"Two..", "Two.."},
+      {"%s%d%n", "%s%d%n."},
+      {"Ошибка", "Ошибка."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown + tail) << c.message;
+}
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture_.app->CreateForm(form_);
+    fixture_.app->Run();  // Nothing queued: shows the form and returns.
+  }
+  void ThrowOnGo(const std::string& message) {
+    form_->on_go = [message] { throw FileOpenError(message); };
+  }
+
+  HeadlessApp fixture_;
+  HeadlessWidgetSet& widgets_ = *fixture_.widgets;
+  TTestForm* form_ = nullptr;
+};
+
+TEST_F(ApplicationTest, TheFirstFormIsTheMainFormAndShowsWithFocusOnTheFirstTabStop) {
+  EXPECT_EQ(fixture_.app->MainForm(), form_);
+  EXPECT_TRUE(form_->HandleAllocated());
+  ASSERT_NE(widgets_.Find(*form_), nullptr);
+  EXPECT_EQ(widgets_.Find(*form_)->text, "Test");
+  EXPECT_EQ(widgets_.Find(*form_->List)->items.size(), 3u);
+  // Tab order Other (0), List (1), Go (2); labels and images take no focus.
+  EXPECT_EQ(widgets_.Focused(), form_->Other);
+  widgets_.PressKey(Key::kTab);
+  EXPECT_EQ(widgets_.Focused(), form_->List);
+  widgets_.PressKey(Key::kTab);
+  EXPECT_EQ(widgets_.Focused(), form_->Go);
+  widgets_.PressKey(Key::kTab);
+  EXPECT_EQ(widgets_.Focused(), form_->Other);
+  widgets_.PressKey(Key::kShiftTab);
+  EXPECT_EQ(widgets_.Focused(), form_->Go);
+  widgets_.PressKey(Key::kSpace);
+  EXPECT_EQ(form_->go_clicks, 1);
+  // Escape presses nothing: no button is the cancel button.
+  widgets_.PressKey(Key::kEscape);
+  EXPECT_EQ(form_->go_clicks, 1);
+}
+
+TEST_F(ApplicationTest, ArrowKeysAndClicksSelectLinesThroughTheCore) {
+  widgets_.PressKey(Key::kTab);
+  ASSERT_EQ(widgets_.Focused(), form_->List);
+  widgets_.PressKey(Key::kDown);
+  EXPECT_EQ(form_->List->ItemIndex(), 0);
+  widgets_.PressKey(Key::kDown);
+  widgets_.PressKey(Key::kDown);
+  widgets_.PressKey(Key::kDown);
+  EXPECT_EQ(form_->List->ItemIndex(), 2);
+  widgets_.PressKey(Key::kUp);
+  EXPECT_EQ(form_->List->ItemIndex(), 1);
+  widgets_.SelectLine(*form_->List, 0);
+  EXPECT_EQ(form_->List->ItemIndex(), 0);
+  EXPECT_EQ(widgets_.Find(*form_->List)->item_index, 0);
+}
+
+TEST_F(ApplicationTest, AnErrorFromAHandlerIsShownAndOkGoesOn) {
+  ThrowOnGo("Unable to open file \"2.jpg\"");
+  widgets_.SetCapture(*form_->Go);
+  widgets_.Click(*form_->Go);
+
+  ASSERT_EQ(widgets_.ErrorBoxes().size(), 1u);
+  const auto& box = widgets_.ErrorBoxes()[0];
+  EXPECT_EQ(box.title, "horoscope");
+  EXPECT_EQ(box.text, ErrorBoxText("Unable to open file \"2.jpg\""));
+  EXPECT_TRUE(box.capture_released);
+
+  // The window stays usable and the handler runs again.
+  widgets_.Click(*form_->Go);
+  EXPECT_EQ(form_->go_clicks, 2);
+  EXPECT_EQ(widgets_.ErrorBoxes().size(), 2u);
+}
+
+TEST_F(ApplicationTest, ErrorsOfAnyKindReachTheBox) {
+  form_->on_go = [] { throw std::runtime_error("plain"); };
+  widgets_.Click(*form_->Go);
+  form_->on_go = [] { throw 42; };
+  widgets_.Click(*form_->Go);
+  ASSERT_EQ(widgets_.ErrorBoxes().size(), 2u);
+  EXPECT_EQ(widgets_.ErrorBoxes()[0].text, ErrorBoxText("plain"));
+  EXPECT_EQ(widgets_.ErrorBoxes()[1].text, ErrorBoxText("Unknown error"));
+}
+
+TEST_F(ApplicationTest, CancelEndsTheProcessAtOnceWithExitCodeZero) {
+  ThrowOnGo("boom");
+  widgets_.SetErrorBoxAnswerer(
+      [](const std::string&, const std::string&) { return ErrorBoxAnswer::kCancel; });
+  EXPECT_EXIT(
+      {
+        widgets_.Click(*form_->Go);
+        std::fprintf(stderr, "still running\n");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(ApplicationTest, ASecondErrorWhileTheBoxIsOpenEndsTheProcessWithZero) {
+  ThrowOnGo("first");
+  // An event delivered while the box waits raises another error.
+  widgets_.SetErrorBoxAnswerer([this](const std::string&, const std::string&) {
+    widgets_.Click(*form_->Go);
+    return ErrorBoxAnswer::kOk;
+  });
+  EXPECT_EXIT(
+      {
+        widgets_.Click(*form_->Go);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ApplicationTest, IdleWorkPausesWhileTheErrorBoxIsOpen) {
+  int idle_runs = 0;
+  int idle_runs_while_box_open = -1;
+  fixture_.app->SetOnIdle([&] { ++idle_runs; });
+  ThrowOnGo("boom");
+  widgets_.SetErrorBoxAnswerer([&](const std::string&, const std::string&) {
+    idle_runs_while_box_open = idle_runs;
+    return ErrorBoxAnswer::kOk;
+  });
+  widgets_.Post([this] { widgets_.Click(*form_->Go); });
+  widgets_.Post([this] { widgets_.Click(*form_->Other); });
+  fixture_.app->Run();
+  EXPECT_EQ(idle_runs_while_box_open, 0);
+  EXPECT_EQ(idle_runs, 2);
+}
+
+TEST_F(ApplicationTest, ClosingTheMainWindowEndsTheLoop) {
+  widgets_.Post([this] { widgets_.CloseWindow(*form_); });
+  widgets_.Post([this] { widgets_.Click(*form_->Go); });
+  fixture_.app->Run();
+  EXPECT_TRUE(fixture_.app->Terminated());
+  EXPECT_TRUE(widgets_.QuitRequested());
+  EXPECT_EQ(form_->go_clicks, 0);
+}
+
+TEST(CreateForm, RequiresTheDescriptionOfDerivedFormsWhenAsked) {
+  HeadlessApp fixture;
+  TBareForm* bare = nullptr;
+  fixture.app->CreateForm(bare);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_TRUE(bare->Controls().empty());
+
+  fixture.app->RequireDerivedFormResource = true;
+  TBareForm* required = nullptr;
+  try {
+    fixture.app->CreateForm(required);
+    FAIL() << "no error";
+  } catch (const ResourceNotFound& error) {
+    EXPECT_STREQ(error.what(),
+                 "Form resource TBareForm not found. For resourceless forms CreateNew constructor "
+                 "must be used. See the global variable RequireDerivedFormResource.");
+  }
+  EXPECT_EQ(required, nullptr);
+  EXPECT_EQ(fixture.app->Components().size(), 1u);
+}
+
+TEST(CreateForm, AMalformedDescriptionKeepsNoHalfBuiltForm) {
+  HeadlessApp fixture;
+  TBrokenForm* broken = nullptr;
+  EXPECT_THROW(fixture.app->CreateForm(broken), StreamError);
+  EXPECT_EQ(broken, nullptr);
+  EXPECT_TRUE(fixture.app->Components().empty());
+  EXPECT_EQ(fixture.app->MainForm(), nullptr);
+}
+
+TEST(CreateForm, NeedsTheApplicationInitialised) {
+  TApplication app(std::make_unique<HeadlessWidgetSet>(), {"horoscope", {}, {}});
+  TTestForm* form = nullptr;
+  EXPECT_THROW(app.CreateForm(form), Exception);
+  EXPECT_THROW(app.Run(), Exception);
+}
+
+ProcessEnvironment Environment(std::vector<std::string> arguments,
+                               std::optional<std::string> variable) {
+  return {"horoscope", std::move(arguments),
+          [variable](const std::string& name) -> std::optional<std::string> {
+            if (name == "horoscope_debuglog") return variable;
+            return std::nullopt;
+          }};
+}
+
+TEST(DebugLogPath, TheLastOptionElseTheVariableNamedAfterTheExecutable) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> variable;
+    std::optional<std::string> path;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, std::nullopt},
+      {{}, "from-env.log", "from-env.log"},
+      {{"--debug-log=a.log"}, "from-env.log", "a.log"},
+      {{"--debug-log=a.log", "x", "--debug-log=b.log"}, std::nullopt, "b.log"},
+      {{"--debug-log"}, std::nullopt, std::nullopt},
+      {{"--debug-log="}, "from-env.log", std::nullopt},
+      {{"-debug-log=c.log"}, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DebugLogPath(Environment(c.arguments, c.variable)), c.path)
+        << (c.arguments.empty() ? "" : c.arguments.back());
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(DebugLog, ReceivesEachHandledErrorWithItsStackTrace) {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("debuglog-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto log = dir / "errors.log";
+  {
+    std::ofstream existing(log);
+    existing << "earlier\n";
+  }
+  HeadlessApp fixture(Environment({"--debug-log=" + log.string()}, std::nullopt));
+  TTestForm* form = nullptr;
+  fixture.app->CreateForm(form);
+  fixture.app->Run();
+  form->on_go = [] { throw FileOpenError("Unable to open file \"1.jpg\""); };
+  fixture.widgets->Click(*form->Go);
+  fixture.widgets->Click(*form->Go);
+
+  std::string text = ReadFile(log);
+  EXPECT_EQ(text.rfind("earlier\nTApplication.HandleException Unable to open file \"1.jpg\"\n", 0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("Stack trace:\n  #0 "), std::string::npos) << text;
+  auto second = text.find("TApplication.HandleException", 10);
+  EXPECT_NE(second, std::string::npos);
+
+  // A log in a directory that does not exist is silently not written.
+  HeadlessApp nowhere(Environment({"--debug-log=" + (dir / "missing" / "x.log").string()}, {}));
+  TTestForm* other = nullptr;
+  nowhere.app->CreateForm(other);
+  nowhere.app->Run();
+  other->on_go = [] { throw FileOpenError("x"); };
+  nowhere.widgets->Click(*other->Go);
+  EXPECT_EQ(nowhere.widgets->ErrorBoxes().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace toolkit::testing

@@ -1,0 +1,131 @@
+#include "toolkit/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "toolkit/button.h"
+#include "toolkit/debug_log.h"
+#include "toolkit/exception.h"
+#include "toolkit/list_box.h"
+
+namespace toolkit {
+
+TApplication* Application = nullptr;
+
+const ClassInfo& TApplication::StaticClass() {
+  static const ClassInfo info = [] {
+    ClassInfo c;
+    c.name = "TApplication";
+    return c;
+  }();
+  return info;
+}
+
+TApplication::TApplication(std::unique_ptr<WidgetSet> widgets, ProcessEnvironment environment)
+    : widgets_(std::move(widgets)), environment_(std::move(environment)) {}
+
+TApplication::~TApplication() {
+  // Forms take their native windows down through the backend, so they go before it.
+  main_form_ = nullptr;
+  DestroyComponents();
+}
+
+void TApplication::Initialize() {
+  if (initialized_) return;
+  widgets_->Initialize(*this);
+  initialized_ = true;
+}
+
+void TApplication::RequireInitialized(const char* operation) const {
+  if (!initialized_) {
+    throw Exception(std::string("Application.") + operation +
+                    " needs Application.Initialize first");
+  }
+}
+
+void TApplication::Run() {
+  RequireInitialized("Run");
+  if (main_form_ != nullptr) main_form_->Show();
+  if (!terminated_) widgets_->Run();
+}
+
+void TApplication::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  widgets_->Quit();
+}
+
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && text.back() != '.') text += '.';
+  text +=
+      "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.";
+  return text;
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  if (handling_exception_) EndProcess();
+  handling_exception_ = true;
+  ErrorBoxAnswer answer = ErrorBoxAnswer::kCancel;
+  try {
+    LogException(error);
+    widgets_->ReleaseCapture();
+    answer = widgets_->ShowErrorBox(Title(), ErrorBoxText(error.what()));
+  } catch (...) {
+    // Failing to report an error is the second error.
+    EndProcess();
+  }
+  if (answer != ErrorBoxAnswer::kOk) EndProcess();
+  handling_exception_ = false;
+}
+
+void TApplication::LogException(const std::exception& error) {
+  std::optional<std::string> path = DebugLogPath(environment_);
+  if (!path) return;
+  std::string text = "TApplication.HandleException ";
+  text += error.what();
+  text += "\n  Stack trace:\n";
+  const auto* ours = dynamic_cast<const Exception*>(&error);
+  // An error of the standard library carries no trace of its own; where it was caught is the
+  // nearest place we know.
+  StackTrace trace = ours != nullptr ? ours->Trace() : StackTrace::Capture();
+  for (const std::string& frame : trace.Format()) text += "  " + frame + "\n";
+  AppendToDebugLog(*path, text);
+}
+
+void TApplication::EndProcess() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  } catch (...) {
+    HandleException(Exception("Unknown error"));
+  }
+}
+
+void TApplication::ClickEvent(TControl& control) {
+  Dispatch([&control] {
+    if (auto* button = dynamic_cast<TButton*>(&control)) button->Click();
+  });
+}
+
+void TApplication::SelectEvent(TListBox& list, int index) {
+  Dispatch([&list, index] { list.SetItemIndex(index); });
+}
+
+void TApplication::CloseEvent(TForm& form) {
+  // Closing the main form ends the program at once, without asking anything.
+  if (&form == main_form_) Terminate();
+}
+
+void TApplication::IdleEvent() {
+  // The error box pauses idle work: nothing may run behind its back.
+  if (on_idle_ && !handling_exception_) Dispatch(on_idle_);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "toolkit/component.h"
+#include "toolkit/form.h"
+#include "toolkit/process_environment.h"
+#include "toolkit/widgetset/widgetset.h"
+
+namespace toolkit {
+
+// The application object: owns the forms and the backend, runs the event loop, and is the one
+// place where events reach their handlers and where errors escaping a handler are caught and
+// shown in the error box.
+class TApplication : public TComponent, private EventSink {
+ public:
+  static const ClassInfo& StaticClass();
+  const ClassInfo& ClassType() const override { return StaticClass(); }
+
+  TApplication(std::unique_ptr<WidgetSet> widgets, ProcessEnvironment environment);
+  ~TApplication() override;
+
+  // When set, creating a form of a class derived from TForm fails unless the executable holds
+  // its layout description.
+  bool RequireDerivedFormResource = false;
+
+  // Starts the windowing layer. From here on errors escaping handlers go to the error box.
+  void Initialize();
+  bool Initialized() const { return initialized_; }
+
+  // Creates a form of class T from its layout description and stores it in `reference`; the
+  // first form created becomes the main form. On failure nothing is kept and the error goes on.
+  template <class T>
+  void CreateForm(T*& reference) {
+    static_assert(std::is_base_of_v<TForm, T>);
+    RequireInitialized("CreateForm");
+    auto form = std::make_unique<T>(*this);
+    form->InitFromResource(RequireDerivedFormResource &&
+                           &form->ClassType() != &TForm::StaticClass());
+    T& created = InsertComponent(std::move(form));
+    reference = &created;
+    if (main_form_ == nullptr) main_form_ = &created;
+  }
+
+  TForm* MainForm() const { return main_form_; }
+
+  // Shows the main form and handles events until Terminate.
+  void Run();
+  // Ends the event loop; Run returns once the current event is handled.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // Logs the error and shows it in the error box. OK returns; any other answer, or a second
+  // error while one is being handled, ends the process at once with exit code 0.
+  void HandleException(const std::exception& error);
+
+  // The executable's name without extension; the title of the error box.
+  const std::string& Title() const { return environment_.executable_name; }
+
+  // Runs when the event loop has handled everything pending, except while the error box is open.
+  void SetOnIdle(std::function<void()> on_idle) { on_idle_ = std::move(on_idle); }
+
+  WidgetSet& Widgets() { return *widgets_; }
+  const ProcessEnvironment& Environment() const { return environment_; }
+
+ private:
+  void ClickEvent(TControl& control) override;
+  void SelectEvent(TListBox& list, int index) override;
+  void CloseEvent(TForm& form) override;
+  void IdleEvent() override;
+
+  // Runs `handler`, handing whatever error escapes it to HandleException.
+  void Dispatch(const std::function<void()>& handler);
+  void LogException(const std::exception& error);
+  void RequireInitialized(const char* operation) const;
+  [[noreturn]] static void EndProcess();
+
+  std::unique_ptr<WidgetSet> widgets_;
+  ProcessEnvironment environment_;
+  TForm* main_form_ = nullptr;
+  std::function<void()> on_idle_;
+  bool initialized_ = false;
+  bool terminated_ = false;
+  bool handling_exception_ = false;
+};
+
+// The text of the error box for an error message: the message with a full stop made sure of,
+// then the two fixed sentences.
+std::string ErrorBoxText(std::string_view message);
+
+// The program's application object, made by Interfaces.
+extern TApplication* Application;
+
+// Brings up the platform: the backend the program is built with and the global Application,
+// which it releases (forms first) when it goes.
+class Interfaces {
+ public:
+  Interfaces(int argc, char** argv);
+  ~Interfaces();
+  Interfaces(const Interfaces&) = delete;
+  Interfaces& operator=(const Interfaces&) = delete;
+
+ private:
+  std::unique_ptr<TApplication> application_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,30 @@
+#include "toolkit/button.h"
+
+namespace toolkit {
+
+const ClassInfo& TButton::StaticClass() {
+  static const ClassInfo info = [] {
+    ClassInfo c;
+    c.name = "TButton";
+    c.parent = &TWinControl::StaticClass();
+    c.create = [] { return std::make_unique<TButton>(); };
+    c.properties = {
+        StringProperty("Caption", &TButton::SetCaption),
+        EventProperty("OnClick", &TButton::SetOnClick),
+    };
+    return c;
+  }();
+  return info;
+}
+
+void TButton::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Changed(Change::kText);
+}
+
+void TButton::Click() {
+  if (on_click_) on_click_(this);
+}
+
+}  // namespace toolkit

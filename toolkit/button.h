@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/control.h"
+
+namespace toolkit {
+
+// A native push button; neither the default (Enter) nor the cancel (Escape) button of its form.
+class TButton : public TWinControl {
+ public:
+  static const ClassInfo& StaticClass();
+  const ClassInfo& ClassType() const override { return StaticClass(); }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+
+  const TNotifyEvent& OnClick() const { return on_click_; }
+  void SetOnClick(TNotifyEvent handler) { on_click_ = std::move(handler); }
+
+  // Raises the click event, as a press of the button does.
+  void Click();
+
+ private:
+  std::string caption_;
+  TNotifyEvent on_click_;
+};
+
+}  // namespace toolkit

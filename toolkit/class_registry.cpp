@@ -1,0 +1,22 @@
+#include <array>
+
+#include "toolkit/button.h"
+#include "toolkit/class_info.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/list_box.h"
+#include "toolkit/text.h"
+
+namespace toolkit {
+
+const ClassInfo* FindClass(std::string_view name) {
+  static const std::array<const ClassInfo*, 4> kClasses = {
+      &TListBox::StaticClass(), &TLabel::StaticClass(), &TButton::StaticClass(),
+      &TImage::StaticClass()};
+  for (const ClassInfo* info : kClasses) {
+    if (SameIdentifier(info->name, name)) return info;
+  }
+  return nullptr;
+}
+
+}  // namespace toolkit

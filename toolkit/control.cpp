@@ -1,0 +1,68 @@
+#include "toolkit/control.h"
+
+#include "toolkit/application.h"
+#include "toolkit/exception.h"
+#include "toolkit/form.h"
+
+namespace toolkit {
+
+const ClassInfo& TControl::StaticClass() {
+  static const ClassInfo info = [] {
+    ClassInfo c;
+    c.name = "TControl";
+    c.properties = {
+        IntegerProperty("Left", &TControl::SetLeft),
+        IntegerProperty("Top", &TControl::SetTop),
+        // Negative sizes make no sense for anything on screen.
+        IntegerProperty("Width", &TControl::SetWidth, 0, 32767),
+        IntegerProperty("Height", &TControl::SetHeight, 0, 32767),
+    };
+    return c;
+  }();
+  return info;
+}
+
+void TControl::SetLeft(int left) { SetBounds({left, bounds_.top, bounds_.width, bounds_.height}); }
+void TControl::SetTop(int top) { SetBounds({bounds_.left, top, bounds_.width, bounds_.height}); }
+void TControl::SetWidth(int width) {
+  SetBounds({bounds_.left, bounds_.top, width, bounds_.height});
+}
+void TControl::SetHeight(int height) {
+  SetBounds({bounds_.left, bounds_.top, bounds_.width, height});
+}
+
+void TControl::SetBounds(const Rect& bounds) {
+  if (bounds == bounds_) return;
+  bounds_ = bounds;
+  Changed(Change::kBounds);
+}
+
+void TControl::SetParent(TForm* parent) {
+  if (parent == parent_) return;
+  if (parent_ != nullptr) parent_->RemoveControl(*this);
+  parent_ = parent;
+  if (parent_ != nullptr) parent_->InsertControl(*this);
+}
+
+void TControl::Changed(Change what) {
+  const TForm* form = parent_ != nullptr ? parent_ : dynamic_cast<const TForm*>(this);
+  if (form != nullptr && form->HandleAllocated()) form->Widgets()->Update(*this, what);
+}
+
+WidgetSet* TControl::Widgets() const {
+  if (const auto* form = dynamic_cast<const TForm*>(this)) return form->Widgets();
+  return parent_ != nullptr ? parent_->Widgets() : nullptr;
+}
+
+const ClassInfo& TWinControl::StaticClass() {
+  static const ClassInfo info = [] {
+    ClassInfo c;
+    c.name = "TWinControl";
+    c.parent = &TControl::StaticClass();
+    c.properties = {IntegerProperty("TabOrder", &TWinControl::SetTabOrder, -1, 32767)};
+    return c;
+  }();
+  return info;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,87 @@
+#include "toolkit/form.h"
+
+#include <algorithm>
+
+#include "toolkit/application.h"
+#include "toolkit/exception.h"
+#include "toolkit/resources.h"
+#include "toolkit/stream/component_reader.h"
+#include "toolkit/text.h"
+
+namespace toolkit {
+
+const ClassInfo& TForm::StaticClass() {
+  static const ClassInfo info = [] {
+    ClassInfo c;
+    c.name = "TForm";
+    c.parent = &TControl::StaticClass();
+    c.accepts_controls = true;
+    c.properties = {
+        StringProperty("Caption", &TForm::SetCaption),
+        IntegerProperty("ClientWidth", &TForm::SetClientWidth, 0, 32767),
+        IntegerProperty("ClientHeight", &TForm::SetClientHeight, 0, 32767),
+        StringProperty("LCLVersion", &TForm::SetLCLVersion),
+    };
+    return c;
+  }();
+  return info;
+}
+
+TForm::TForm(TApplication& application) : application_(application) {}
+
+TForm::~TForm() {
+  if (handle_allocated_) Widgets()->DestroyForm(*this);
+}
+
+void TForm::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Changed(Change::kText);
+}
+
+void TForm::InsertControl(TControl& control) { controls_.push_back(&control); }
+
+void TForm::RemoveControl(TControl& control) { std::erase(controls_, &control); }
+
+std::vector<TControl*> TForm::TabList() const {
+  std::vector<TControl*> list;
+  for (TControl* control : controls_) {
+    if (control->TabStop()) list.push_back(control);
+  }
+  std::stable_sort(list.begin(), list.end(), [](const TControl* a, const TControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  return list;
+}
+
+TControl* TForm::FindNextControl(const TControl* current, bool forward) const {
+  std::vector<TControl*> list = TabList();
+  if (list.empty()) return nullptr;
+  auto it = std::find(list.begin(), list.end(), current);
+  if (it == list.end()) return list.front();
+  auto index = static_cast<std::size_t>(it - list.begin());
+  std::size_t next = forward ? (index + 1) % list.size() : (index + list.size() - 1) % list.size();
+  return list[next];
+}
+
+void TForm::InitFromResource(bool required) {
+  std::string resource_name = ToUpperAscii(ClassType().name);
+  std::optional<std::span<const std::uint8_t>> stream = FindResource(resource_name);
+  if (!stream) {
+    if (!required) return;
+    throw ResourceNotFound("Form resource " + ClassType().name +
+                           " not found. For resourceless forms CreateNew constructor must be "
+                           "used. See the global variable RequireDerivedFormResource.");
+  }
+  ReadRootComponent(*stream, *this);
+}
+
+void TForm::Show() {
+  if (handle_allocated_) return;
+  Widgets()->ShowForm(*this);
+  handle_allocated_ = true;
+}
+
+WidgetSet* TForm::Widgets() const { return &application_.Widgets(); }
+
+}  // namespace toolkit

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolkit/control.h"
+
+namespace toolkit {
+
+class TApplication;
+
+// A top-level window. Left and Top place the outer corner of its frame on the screen; Width and
+// Height (the same as ClientWidth and ClientHeight) size its client area, the frame being added
+// around it. It is placed exactly there, never centred, and sizeable.
+class TForm : public TControl {
+ public:
+  static const ClassInfo& StaticClass();
+  const ClassInfo& ClassType() const override { return StaticClass(); }
+
+  explicit TForm(TApplication& application);
+  ~TForm() override;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+  void SetClientWidth(int width) { SetWidth(width); }
+  void SetClientHeight(int height) { SetHeight(height); }
+  // The library release the description was made with; kept, not interpreted.
+  const std::string& LCLVersion() const { return lcl_version_; }
+  void SetLCLVersion(std::string version) { lcl_version_ = std::move(version); }
+
+  // Controls in the order they were placed on the form.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  void InsertControl(TControl& control);
+  void RemoveControl(TControl& control);
+
+  // Controls that take the keyboard focus, by tab order (ties keep creation order).
+  std::vector<TControl*> TabList() const;
+  // The control that Tab (forward) or Shift+Tab moves the focus to from `current`, wrapping
+  // around; the first in tab order when `current` is not in the list.
+  TControl* FindNextControl(const TControl* current, bool forward) const;
+
+  // Reads the layout description embedded under the upper-cased class name. A missing one is an
+  // error when `required`, else the form stays empty.
+  void InitFromResource(bool required);
+
+  // Puts the native window on screen; from then on the backend mirrors every change.
+  void Show();
+  bool HandleAllocated() const { return handle_allocated_; }
+
+  TApplication& OwnerApplication() const { return application_; }
+  WidgetSet* Widgets() const;
+
+ private:
+  TApplication& application_;
+  std::string caption_;
+  std::string lcl_version_;
+  std::vector<TControl*> controls_;
+  bool handle_allocated_ = false;
+};
+
+}  // namespace toolkit

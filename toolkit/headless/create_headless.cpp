@@ -1,0 +1,7 @@
+#include "toolkit/headless/headless_widgetset.h"
+
+namespace toolkit {
+
+std::unique_ptr<WidgetSet> CreateWidgetSet() { return std::make_unique<HeadlessWidgetSet>(); }
+
+}  // namespace toolkit

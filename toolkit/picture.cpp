@@ -1,0 +1,38 @@
+#include "toolkit/picture.h"
+
+#include "toolkit/exception.h"
+#include "toolkit/input_file.h"
+
+namespace toolkit {
+
+void TPicture::LoadFromFile(const std::string& file_name) {
+  LoadFromFile(file_name, PictureFormats::Default());
+}
+
+void TPicture::LoadFromFile(const std::string& file_name, const PictureFormats& formats) {
+  std::string_view extension = FileExtension(file_name);
+  // The file is opened before anything else, so a missing file is always the error reported.
+  InputFile file(file_name);
+  const PictureFormat* format = nullptr;
+  if (!extension.empty()) {
+    format = formats.FindByExtension(extension);
+    if (format == nullptr) throw InvalidGraphic("Unknown picture extension");
+  } else {
+    std::uint8_t head[PictureFormats::kHeadSize];
+    std::ptrdiff_t count = file.Read(head, sizeof head);
+    if (count > 0) format = formats.FindByContent({head, static_cast<std::size_t>(count)});
+    if (format == nullptr || !file.Rewind()) throw InvalidGraphic("Unknown picture format");
+  }
+  if (file.Size() == 0) {
+    Assign(std::make_unique<Raster>());
+    return;
+  }
+  Assign(format->decode(file));
+}
+
+void TPicture::Assign(std::unique_ptr<Raster> graphic) {
+  graphic_ = std::move(graphic);
+  if (on_change_) on_change_();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,12 @@
+#include "toolkit/resources.h"
+
+namespace toolkit {
+
+std::optional<std::span<const std::uint8_t>> FindResource(std::string_view name) {
+  for (const EmbeddedResource& resource : LinkedResources()) {
+    if (resource.name == name) return resource.data;
+  }
+  return std::nullopt;
+}
+
+}  // namespace toolkit
