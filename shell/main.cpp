@@ -1,0 +1,24 @@
+// The program's entry: bring up the platform, create the window from its layout description and
+// run the event loop until the window is closed.
+
+#include <cstdio>
+#include <exception>
+
+#include "horoscope/unit1.h"
+#include "toolkit/application.h"
+
+int main(int argc, char** argv) {
+  try {
+    toolkit::Interfaces interfaces(argc, argv);
+    using toolkit::Application;
+    Application->RequireDerivedFormResource = true;
+    Application->Initialize();
+    Application->CreateForm(horoscope::Form1);
+    Application->Run();
+  } catch (const std::exception& error) {
+    // Only start-up gets here: errors of the running window end in the error box.
+    std::fprintf(stderr, "horoscope: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
