@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "horoscope/catalogue.h"
+#include "horoscope/unit1.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/temp_dir.h"
+#include "toolkit/headless/headless_widgetset.h"
+#include "toolkit/resources.h"
+
+namespace horoscope {
+namespace {
+
+using toolkit::ErrorBoxAnswer;
+using toolkit::HeadlessWidgetSet;
+using toolkit::Rect;
+using Key = HeadlessWidgetSet::Key;
+
+constexpr int kW = HeadlessWidgetSet::kCharWidth;
+constexpr int kH = HeadlessWidgetSet::kLineHeight;
+const std::filesystem::path kSamples = HOROSCOPE_SAMPLES_DIR;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    auto widgets = std::make_unique<HeadlessWidgetSet>();
+    widgets_ = widgets.get();
+    app_ = std::make_unique<toolkit::TApplication>(
+        std::move(widgets), toolkit::ProcessEnvironment{"horoscope", {}, {}});
+    app_->RequireDerivedFormResource = true;
+    app_->Initialize();
+    app_->CreateForm(form_);
+    app_->Run();
+  }
+
+  void CopySample(const char* name) {
+    std::filesystem::copy_file(kSamples / name, name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void Choose(int line) { widgets_->SelectLine(*form_->ListBox1, line); }
+  void PressOk() { widgets_->Click(*form_->Button1); }
+
+  // What the window shows, as the backend mirrors it.
+  std::string Shown(const toolkit::TControl& control) { return widgets_->Find(control)->text; }
+  int ShownPictureWidth() { return widgets_->Find(*form_->Image1)->picture_width; }
+  bool ShowsPicture() { return widgets_->Find(*form_->Image1)->has_picture; }
+
+  testing_support::ScopedWorkingDirectory dir_;
+  HeadlessWidgetSet* widgets_ = nullptr;
+  std::unique_ptr<toolkit::TApplication> app_;
+  TForm1* form_ = nullptr;
+};
+
+TEST_F(WindowTest, StartsAsItsLayoutDescriptionSays) {
+  ASSERT_NE(form_, nullptr);
+  EXPECT_EQ(app_->MainForm(), form_);
+  EXPECT_EQ(form_->Name(), "Form1");
+  EXPECT_EQ(Shown(*form_), "Form1");
+  EXPECT_EQ(form_->BoundsRect(), (Rect{538, 236, 591, 487}));
+  EXPECT_EQ(form_->ClientWidth(), 591);
+  EXPECT_EQ(form_->ClientHeight(), 487);
+  EXPECT_EQ(form_->LCLVersion(), "1.6.0.4");
+
+  // The list shows the catalogue's lines in row order, none selected, and has the focus.
+  std::vector<std::string> lines;
+  for (const SignEntry& sign : SignCatalogue()) lines.emplace_back(sign.list_text);
+  EXPECT_EQ(widgets_->Find(*form_->ListBox1)->items, lines);
+  EXPECT_EQ(form_->ListBox1->ItemIndex(), -1);
+  EXPECT_EQ(form_->ListBox1->ItemHeight(), 15);
+  EXPECT_EQ(widgets_->Focused(), form_->ListBox1);
+
+  EXPECT_EQ(Shown(*form_->Label1), "Выберите год");
+  EXPECT_EQ(Shown(*form_->Label2), "Label2");
+  EXPECT_EQ(Shown(*form_->Label3), "LУзнай свой гороскоп на 2018 год!");
+  EXPECT_EQ(Shown(*form_->Label4), "Label4");
+  EXPECT_EQ(Shown(*form_->Button1), "\xD0\x9E\xD0\x9A");
+  EXPECT_EQ(Shown(*form_->Button2), "Button2");
+  EXPECT_FALSE(ShowsPicture());
+
+  // Stored places; labels sized to their text.
+  struct Place {
+    const toolkit::TControl* control;
+    Rect bounds;
+  };
+  const Place places[] = {
+      {form_->ListBox1, {64, 152, 192, 251}}, {form_->Label1, {104, 112, 12 * kW, kH}},
+      {form_->Label2, {248, 56, 6 * kW, kH}}, {form_->Label3, {232, 16, 33 * kW, kH}},
+      {form_->Label4, {288, 88, 6 * kW, kH}}, {form_->Button1, {78, 434, 180, 32}},
+      {form_->Button2, {332, 433, 176, 39}},  {form_->Image1, {312, 148, 268, 262}},
+  };
+  for (const Place& p : places) {
+    EXPECT_EQ(widgets_->Find(*p.control)->bounds, p.bounds) << p.control->Name();
+  }
+
+  // Tab order: list, OK, Button2.
+  widgets_->PressKey(Key::kTab);
+  EXPECT_EQ(widgets_->Focused(), form_->Button1);
+  widgets_->PressKey(Key::kTab);
+  EXPECT_EQ(widgets_->Focused(), form_->Button2);
+  widgets_->PressKey(Key::kTab);
+  EXPECT_EQ(widgets_->Focused(), form_->ListBox1);
+}
+
+TEST_F(WindowTest, OkWithoutASelectionDoesNothingAtAll) {
+  CopySample("1.jpg");
+  PressOk();
+  widgets_->Click(*form_->Button2);
+  EXPECT_EQ(Shown(*form_->Label2), "Label2");
+  EXPECT_EQ(Shown(*form_->Label4), "Label4");
+  EXPECT_FALSE(ShowsPicture());
+  EXPECT_TRUE(widgets_->ErrorBoxes().empty());
+}
+
+TEST_F(WindowTest, TheDragonShowsItsYearsPictureAndDescription) {
+  CopySample("1.jpg");
+  Choose(0);
+  PressOk();
+  EXPECT_EQ(Shown(*form_->Label2), "Года: 1964,1976,1988,2000.");
+  EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[0].description_text);
+  EXPECT_EQ(ShownPictureWidth(), 268);
+  EXPECT_EQ(widgets_->Find(*form_->Image1)->picture_height, 262);
+  // The description takes two lines and widens to its longer one; corners stay.
+  EXPECT_EQ(widgets_->Find(*form_->Label4)->bounds, (Rect{288, 88, 19 * kW, 2 * kH}));
+  EXPECT_EQ(widgets_->Find(*form_->Label2)->bounds, (Rect{248, 56, 26 * kW, kH}));
+  EXPECT_EQ(widgets_->Find(*form_->Image1)->bounds, (Rect{312, 148, 268, 262}));
+  EXPECT_TRUE(widgets_->ErrorBoxes().empty());
+}
+
+TEST_F(WindowTest, AFailedLoadLeavesTheOtherSignsPictureAndDescription) {
+  CopySample("1.jpg");
+  Choose(0);
+  PressOk();
+  const auto dragon_pixels = widgets_->Find(*form_->Image1)->picture_pixels;
+  Choose(1);  // 2.jpg is missing
+  PressOk();
+
+  ASSERT_EQ(widgets_->ErrorBoxes().size(), 1u);
+  EXPECT_EQ(widgets_->ErrorBoxes()[0].title, "horoscope");
+  EXPECT_EQ(widgets_->ErrorBoxes()[0].text,
+            "Unable to open file \"2.jpg\".\r\n\r\nPress OK to ignore and risk data corruption."
+            "\r\nPress Cancel to kill the program.");
+  EXPECT_EQ(Shown(*form_->Label2), "Года: 1965,1977,1989,2001.");
+  EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[0].description_text);
+  EXPECT_EQ(widgets_->Find(*form_->Image1)->picture_pixels, dragon_pixels);
+
+  // The next successful press puts all three back in line.
+  CopySample("2.jpg");
+  PressOk();
+  EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[1].description_text);
+  EXPECT_NE(widgets_->Find(*form_->Image1)->picture_pixels, dragon_pixels);
+}
+
+TEST_F(WindowTest, AFailureBeforeAnySuccessKeepsTheStartState) {
+  testing_support::WriteFile("1.jpg", testing_support::TinyPng());
+  Choose(0);
+  PressOk();
+  ASSERT_EQ(widgets_->ErrorBoxes().size(), 1u);
+  EXPECT_EQ(widgets_->ErrorBoxes()[0].text.substr(0, 12), "JPEG error.\r");
+  EXPECT_EQ(Shown(*form_->Label2), "Года: 1964,1976,1988,2000.");
+  EXPECT_EQ(Shown(*form_->Label4), "Label4");
+  EXPECT_FALSE(ShowsPicture());
+}
+
+TEST_F(WindowTest, AZeroBytePictureBlanksTheAreaAndSetsBothTexts) {
+  CopySample("1.jpg");
+  Choose(0);
+  PressOk();
+  testing_support::WriteFile("2.jpg", {});
+  Choose(1);
+  PressOk();
+  EXPECT_TRUE(widgets_->ErrorBoxes().empty());
+  EXPECT_EQ(Shown(*form_->Label2), "Года: 1965,1977,1989,2001.");
+  EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[1].description_text);
+  EXPECT_EQ(ShownPictureWidth(), 0);
+}
+
+TEST_F(WindowTest, EveryPressReadsThePictureAgain) {
+  testing_support::WriteFile("1.jpg", testing_support::EncodeJpeg({.width = 40, .height = 30}));
+  Choose(0);
+  PressOk();
+  EXPECT_EQ(ShownPictureWidth(), 40);
+  testing_support::WriteFile("1.jpg", testing_support::EncodeJpeg({.width = 50, .height = 30}));
+  PressOk();
+  EXPECT_EQ(ShownPictureWidth(), 50);
+
+  // Removed between two presses: the second reports it and the first's state stays.
+  std::filesystem::remove("1.jpg");
+  PressOk();
+  ASSERT_EQ(widgets_->ErrorBoxes().size(), 1u);
+  EXPECT_EQ(widgets_->ErrorBoxes()[0].text.substr(0, 29), "Unable to open file \"1.jpg\".\r");
+  EXPECT_EQ(ShownPictureWidth(), 50);
+  EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[0].description_text);
+}
+
+TEST_F(WindowTest, TheKeyboardAloneChoosesAndConfirms) {
+  CopySample("2.jpg");
+  widgets_->PressKey(Key::kDown);
+  widgets_->PressKey(Key::kDown);
+  widgets_->PressKey(Key::kTab);
+  widgets_->PressKey(Key::kSpace);
+  EXPECT_EQ(Shown(*form_->Label2), "Года: 1965,1977,1989,2001.");
+  EXPECT_EQ(ShownPictureWidth(), 268);
+}
+
+TEST_F(WindowTest, CancelInTheErrorBoxEndsTheProgramWithZero) {
+  widgets_->SetErrorBoxAnswerer(
+      [](const std::string&, const std::string&) { return ErrorBoxAnswer::kCancel; });
+  Choose(0);
+  EXPECT_EXIT(
+      {
+        PressOk();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace horoscope
+
+namespace horoscope {
+namespace {
+
+TEST(LayoutResource, IsEmbeddedAsTheBinaryStreamOfTheTextForm) {
+  auto stream = toolkit::FindResource("TFORM1");
+  ASSERT_TRUE(stream.has_value());
+  std::string_view bytes(reinterpret_cast<const char*>(stream->data()), stream->size());
+  EXPECT_EQ(bytes.substr(0, 4), "TPF0");
+  EXPECT_EQ(bytes.substr(4, 14),
+            "\x06TForm1\x05"
+            "Form1");
+  // UTF-8 stays raw in String values: the Cyrillic ОК and the version string.
+  EXPECT_NE(bytes.find("\x07"
+                       "Caption\x06\x04\xD0\x9E\xD0\x9A"),
+            std::string_view::npos);
+  EXPECT_NE(bytes.find("\x0ALCLVersion\x06\x07"
+                       "1.6.0.4"),
+            std::string_view::npos);
+  EXPECT_NE(bytes.find("\x07OnClick\x07\x0C"
+                       "Button1Click"),
+            std::string_view::npos);
+  EXPECT_FALSE(toolkit::FindResource("TFORM2").has_value());
+}
+
+}  // namespace
+}  // namespace horoscope

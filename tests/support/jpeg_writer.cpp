@@ -1,0 +1,74 @@
+#include "tests/support/jpeg_writer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+namespace testing_support {
+
+void PatternPixel(int x, int y, std::uint8_t rgb[3]) {
+  rgb[0] = static_cast<std::uint8_t>((x * 255) / 400);
+  rgb[1] = static_cast<std::uint8_t>((y * 255) / 300);
+  rgb[2] = static_cast<std::uint8_t>(((x + y) * 255) / 700);
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(options.width);
+  cinfo.image_height = static_cast<JDIMENSION>(options.height);
+  cinfo.input_components = options.grayscale ? 1 : 3;
+  cinfo.in_color_space = options.grayscale ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, options.quality, TRUE);
+  if (!options.grayscale) {
+    cinfo.comp_info[0].h_samp_factor = options.chroma_step;
+    cinfo.comp_info[0].v_samp_factor = options.chroma_step;
+  }
+  if (options.progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(options.width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    int y = static_cast<int>(cinfo.next_scanline);
+    for (int x = 0; x < options.width; ++x) {
+      std::uint8_t rgb[3];
+      PatternPixel(x, y, rgb);
+      if (options.grayscale) {
+        row[static_cast<std::size_t>(x)] = rgb[0];
+      } else {
+        for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x * 3 + c)] = rgb[c];
+      }
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return bytes;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> TinyPng() {
+  return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+          0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+          0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08,
+          0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D,
+          0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+}
+
+}  // namespace testing_support
