@@ -226,7 +226,8 @@ TEST(LayoutResource, IsEmbeddedAsTheBinaryStreamOfTheTextForm) {
   ASSERT_TRUE(stream.has_value());
   std::string_view bytes(reinterpret_cast<const char*>(stream->data()), stream->size());
   EXPECT_EQ(bytes.substr(0, 4), "TPF0");
-  EXPECT_EQ(bytes.substr(4, 13), std::string_view("\x06TForm1\x05Form1"));
+  EXPECT_EQ(bytes.substr(4, 13), std::string_view("\x06TForm1\x05"
+                                                  "Form1"));
   // UTF-8 stays raw in String values: the Cyrillic ОК and the version string.
   EXPECT_NE(bytes.find("\x07"
                        "Caption\x06\x04\xD0\x9E\xD0\x9A"),
