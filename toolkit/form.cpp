@@ -66,7 +66,7 @@ TControl* TForm::FindNextControl(const TControl* current, bool forward) const {
 
 void TForm::InitFromResource(bool required) {
   std::string resource_name = ToUpperAscii(ClassType().name);
-  std::optional<std::span<const std::uint8_t>> stream = FindResource(resource_name);
+  std::optional<std::span<const std::uint8_t>> stream = FindEmbeddedResource(resource_name);
   if (!stream) {
     if (!required) return;
     throw ResourceNotFound("Form resource " + ClassType().name +

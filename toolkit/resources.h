@@ -15,7 +15,7 @@ struct EmbeddedResource {
 
 // The raw data resource `name` (compared exactly, as resource names are stored upper-case) of
 // the running executable, if it has one.
-std::optional<std::span<const std::uint8_t>> FindResource(std::string_view name);
+std::optional<std::span<const std::uint8_t>> FindEmbeddedResource(std::string_view name);
 
 #ifndef _WIN32
 // The table of resources linked into the executable; each program links exactly one, made at

@@ -222,7 +222,7 @@ namespace horoscope {
 namespace {
 
 TEST(LayoutResource, IsEmbeddedAsTheBinaryStreamOfTheTextForm) {
-  auto stream = toolkit::FindResource("TFORM1");
+  auto stream = toolkit::FindEmbeddedResource("TFORM1");
   ASSERT_TRUE(stream.has_value());
   std::string_view bytes(reinterpret_cast<const char*>(stream->data()), stream->size());
   EXPECT_EQ(bytes.substr(0, 4), "TPF0");
@@ -238,7 +238,7 @@ TEST(LayoutResource, IsEmbeddedAsTheBinaryStreamOfTheTextForm) {
   EXPECT_NE(bytes.find("\x07OnClick\x07\x0C"
                        "Button1Click"),
             std::string_view::npos);
-  EXPECT_FALSE(toolkit::FindResource("TFORM2").has_value());
+  EXPECT_FALSE(toolkit::FindEmbeddedResource("TFORM2").has_value());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class ComponentReaderTest : public ::testing::Test {
 
 TEST_F(ComponentReaderTest, BuildsTheFormSetsFieldsAndBindsHandlersByName) {
   TTestForm form(*fixture_.app);
-  ReadRootComponent(Binary(kTestFormText), form);
+  ReadRootComponent(Binary(TestFormText()), form);
 
   EXPECT_EQ(form.Name(), "TestForm");
   EXPECT_EQ(form.Caption(), "Test");
@@ -61,7 +61,7 @@ TEST_F(ComponentReaderTest, BuildsTheFormSetsFieldsAndBindsHandlersByName) {
 TEST_F(ComponentReaderTest, ReadsEveryStringEncodingAndNilHandlers) {
   // A WString (from #n above 127), a long LString and a nil event all read back as UTF-8 text.
   std::string long_caption(300, 'x');
-  std::string text(kTestFormText);
+  std::string text(TestFormText());
   text.replace(text.find("'Test'"), 6, "'Te' + #1089 + 't'");
   text.replace(text.find("'Title'"), 7, "'" + long_caption + "'");
   text.replace(text.find("OnClick = GoClick"), 17, "OnClick = nil");
@@ -80,7 +80,7 @@ std::string Replace(std::string text, std::string_view from, std::string_view to
 }
 
 TEST_F(ComponentReaderTest, MalformedDescriptionsAreErrorsThatSayWhatIsWrong) {
-  const std::string good(kTestFormText);
+  const std::string good(TestFormText());
   struct Case {
     const char* what;
     std::string text;
@@ -137,7 +137,7 @@ TEST_F(ComponentReaderTest, MalformedDescriptionsAreErrorsThatSayWhatIsWrong) {
 }
 
 TEST_F(ComponentReaderTest, AFieldTheStreamNeverSetsIsAnError) {
-  std::string text(kTestFormText);
+  std::string text(TestFormText());
   std::size_t start = text.find("  object Picture1");
   std::size_t end = text.find("  end\n", start) + 6;
   text.erase(start, end - start);
@@ -145,7 +145,7 @@ TEST_F(ComponentReaderTest, AFieldTheStreamNeverSetsIsAnError) {
 }
 
 TEST_F(ComponentReaderTest, BadBytesAreErrorsNeverReadsOutOfBounds) {
-  const std::vector<std::uint8_t> good = Binary(kTestFormText);
+  const std::vector<std::uint8_t> good = Binary(TestFormText());
   auto with = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
     std::vector<std::uint8_t> s = good;
     s.erase(s.begin() + static_cast<std::ptrdiff_t>(at), s.end());
@@ -194,7 +194,7 @@ TEST_F(ComponentReaderTest, BadBytesAreErrorsNeverReadsOutOfBounds) {
 }
 
 TEST_F(ComponentReaderTest, EveryTruncationOfAGoodStreamIsAnError) {
-  const std::vector<std::uint8_t> good = Binary(kTestFormText);
+  const std::vector<std::uint8_t> good = Binary(TestFormText());
   for (std::size_t size = 0; size < good.size(); ++size) {
     std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
     EXPECT_FALSE(ReadError(cut).empty()) << "cut at " << size;

@@ -1,60 +1,18 @@
 #include "tests/toolkit/test_form.h"
 
+#include <stdexcept>
+
 #include "toolkit/resources.h"
 #include "tools/formtext/text_to_binary.h"
 
 namespace toolkit::testing {
 
-const std::string_view kTestFormText = R"(object TestForm: TTestForm
-  Left = 10
-  Top = 20
-  Width = 300
-  Height = 200
-  Caption = 'Test'
-  object List: TListBox
-    Left = 8
-    Top = 8
-    Width = 100
-    Height = 80
-    Items.Strings = (
-      'один'
-      'two'
-      'three'
-    )
-    TabOrder = 1
-  end
-  object Title: TLabel
-    Left = 120
-    Top = 10
-    Width = 99
-    Height = 99
-    Caption = 'Title'
-  end
-  object Go: TButton
-    Left = 8
-    Top = 100
-    Width = 80
-    Height = 30
-    Caption = 'Go'
-    OnClick = GoClick
-    TabOrder = 2
-  end
-  object Other: TButton
-    Left = 100
-    Top = 100
-    Width = 80
-    Height = 30
-    Caption = 'Other'
-    TabOrder = 0
-  end
-  object Picture1: TImage
-    Left = 120
-    Top = 40
-    Width = 50
-    Height = 40
-  end
-end
-)";
+std::string_view TestFormText() {
+  // The text form is embedded beside its binary stream, so that tests can make variants of it.
+  auto text = FindEmbeddedResource("TESTFORMTEXT");
+  if (!text) throw std::runtime_error("the test program lacks its TESTFORMTEXT resource");
+  return {reinterpret_cast<const char*>(text->data()), text->size()};
+}
 
 const ClassInfo& TTestForm::StaticClass() {
   static const ClassInfo info = [] {
@@ -107,15 +65,3 @@ HeadlessApp::HeadlessApp(ProcessEnvironment environment) {
 }
 
 }  // namespace toolkit::testing
-
-namespace toolkit {
-
-std::span<const EmbeddedResource> LinkedResources() {
-  static const std::vector<std::uint8_t> stream = testing::Binary(testing::kTestFormText);
-  static const std::vector<std::uint8_t> broken =
-      testing::Binary("object BrokenForm: TBrokenForm\n  Caption = 'x'\n  Bogus = 1\nend\n");
-  static const EmbeddedResource resources[] = {{"TTESTFORM", stream}, {"TBROKENFORM", broken}};
-  return resources;
-}
-
-}  // namespace toolkit

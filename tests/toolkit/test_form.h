@@ -54,7 +54,8 @@ class TBrokenForm : public TForm {
   using TForm::TForm;
 };
 
-extern const std::string_view kTestFormText;
+// The text form of TTestForm's layout description.
+std::string_view TestFormText();
 
 std::vector<std::uint8_t> Binary(std::string_view text);
 

@@ -2,7 +2,7 @@
 
 namespace toolkit {
 
-std::optional<std::span<const std::uint8_t>> FindResource(std::string_view name) {
+std::optional<std::span<const std::uint8_t>> FindEmbeddedResource(std::string_view name) {
   for (const EmbeddedResource& resource : LinkedResources()) {
     if (resource.name == name) return resource.data;
   }
