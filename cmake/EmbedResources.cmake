@@ -1,5 +1,7 @@
 # Run as a script: writes a C++ source holding the given files as the program's linked resources.
-#   cmake -DOUTPUT=out.cpp -DNAMES="TFORM1;OTHER" -DFILES="a.bin;b.bin" -P EmbedResources.cmake
+#   cmake -DOUTPUT=out.cpp -DNAMES="TFORM1|OTHER" -DFILES="a.bin|b.bin" -P EmbedResources.cmake
+string(REPLACE "|" ";" NAMES "${NAMES}")
+string(REPLACE "|" ";" FILES "${FILES}")
 list(LENGTH NAMES count)
 set(body "")
 set(table "")

@@ -23,8 +23,9 @@ function(embed_resources target)
     list(APPEND files "${file}")
   endwhile()
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
-  string(REPLACE ";" "\\;" names_arg "${names}")
-  string(REPLACE ";" "\\;" files_arg "${files}")
+  # Lists travel to the script joined with "|": a ";" would split the command's arguments.
+  string(REPLACE ";" "|" names_arg "${names}")
+  string(REPLACE ";" "|" files_arg "${files}")
   add_custom_command(
     OUTPUT "${output}"
     COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DNAMES=${names_arg}" "-DFILES=${files_arg}"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
@@ -24,17 +25,25 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(options.width);
   cinfo.image_height = static_cast<JDIMENSION>(options.height);
-  cinfo.input_components = options.grayscale ? 1 : 3;
-  cinfo.in_color_space = options.grayscale ? JCS_GRAYSCALE : JCS_RGB;
+  const bool cmyk = !options.grayscale && options.colour != JpegColour::kYCbCr;
+  const bool inverted =
+      options.colour == JpegColour::kInvertedCmyk || options.colour == JpegColour::kYcck;
+  cinfo.input_components = options.grayscale ? 1 : cmyk ? 4 : 3;
+  cinfo.in_color_space = options.grayscale ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, options.quality, TRUE);
-  if (!options.grayscale) {
+  if (options.colour == JpegColour::kYcck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  if (options.colour == JpegColour::kCmyk) cinfo.write_Adobe_marker = FALSE;
+  cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
+  cinfo.restart_interval = static_cast<unsigned>(options.restart_interval);
+  if (!options.grayscale && !cmyk) {
     cinfo.comp_info[0].h_samp_factor = options.chroma_step;
     cinfo.comp_info[0].v_samp_factor = options.chroma_step;
   }
   if (options.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(options.width) * 3);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(options.width) *
+                                static_cast<std::size_t>(cinfo.input_components));
   while (cinfo.next_scanline < cinfo.image_height) {
     int y = static_cast<int>(cinfo.next_scanline);
     for (int x = 0; x < options.width; ++x) {
@@ -42,6 +51,13 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
       PatternPixel(x, y, rgb);
       if (options.grayscale) {
         row[static_cast<std::size_t>(x)] = rgb[0];
+      } else if (cmyk) {
+        // No black: cyan, magenta and yellow carry the colour.
+        std::uint8_t* out = &row[static_cast<std::size_t>(x) * 4];
+        for (int c = 0; c < 3; ++c) {
+          out[c] = static_cast<std::uint8_t>(inverted ? rgb[c] : 255 - rgb[c]);
+        }
+        out[3] = inverted ? 255 : 0;
       } else {
         for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x * 3 + c)] = rgb[c];
       }
@@ -54,6 +70,60 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return bytes;
+}
+
+namespace {
+
+// Offset of the first marker `code` (FF code), searched from the start; npos when absent.
+std::size_t FindMarker(const std::vector<std::uint8_t>& jpeg, std::uint8_t code, bool last) {
+  std::size_t found = std::string::npos;
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == code) {
+      found = i;
+      if (!last) break;
+    }
+  }
+  if (found == std::string::npos) throw std::runtime_error("marker not found");
+  return found;
+}
+
+std::size_t FrameHeader(const std::vector<std::uint8_t>& jpeg) {
+  for (int code : {0xC0, 0xC1, 0xC2, 0xC9, 0xCA}) {
+    try {
+      return FindMarker(jpeg, static_cast<std::uint8_t>(code), false);
+    } catch (const std::runtime_error&) {
+    }
+  }
+  throw std::runtime_error("no frame header");
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WithDimensions(std::vector<std::uint8_t> jpeg, int width, int height) {
+  // FF Cn, length (2), precision (1), height (2), width (2).
+  std::size_t sof = FrameHeader(jpeg);
+  jpeg[sof + 5] = static_cast<std::uint8_t>(height >> 8);
+  jpeg[sof + 6] = static_cast<std::uint8_t>(height);
+  jpeg[sof + 7] = static_cast<std::uint8_t>(width >> 8);
+  jpeg[sof + 8] = static_cast<std::uint8_t>(width);
+  return jpeg;
+}
+
+std::vector<std::uint8_t> WithPrecision(std::vector<std::uint8_t> jpeg, int bits) {
+  jpeg[FrameHeader(jpeg) + 4] = static_cast<std::uint8_t>(bits);
+  return jpeg;
+}
+
+std::vector<std::uint8_t> WithLastScanRepeated(const std::vector<std::uint8_t>& jpeg, int times) {
+  std::size_t scan = FindMarker(jpeg, 0xDA, true);
+  std::size_t end = FindMarker(jpeg, 0xD9, true);
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+  for (int i = 0; i < times; ++i) {
+    out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan),
+               jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(end), jpeg.end());
+  return out;
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

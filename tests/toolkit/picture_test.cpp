@@ -18,10 +18,14 @@ namespace toolkit {
 namespace {
 
 using testing_support::EncodeJpeg;
+using testing_support::JpegColour;
 using testing_support::JpegOptions;
 using testing_support::OpenFileCount;
 using testing_support::PatternPixel;
 using testing_support::ScopedWorkingDirectory;
+using testing_support::WithDimensions;
+using testing_support::WithLastScanRepeated;
+using testing_support::WithPrecision;
 using testing_support::WriteFile;
 
 // Mean absolute difference between the decoded raster and the pattern it was encoded from, over
@@ -83,6 +87,25 @@ TEST(LoadFromFile, DecodesOrFailsAsEachFileDeserves) {
       {"no extension, JPEG inside", "picture", EncodeJpeg({}), "", 64, 48},
       {"truncated mid-scan", "1.jpg", Truncated(EncodeJpeg({.width = 400, .height = 300})), "", 400,
        300, false, 40},
+      {"CMYK without Adobe's marker", "1.jpg", EncodeJpeg({.colour = JpegColour::kCmyk}), "", 64,
+       48},
+      {"inverted CMYK with Adobe's marker", "1.jpg",
+       EncodeJpeg({.colour = JpegColour::kInvertedCmyk}), "", 64, 48},
+      {"YCCK", "1.jpg", EncodeJpeg({.colour = JpegColour::kYcck}), "", 64, 48},
+      {"arithmetic coding", "1.jpg", EncodeJpeg({.arithmetic = true}), "", 64, 48},
+      {"arithmetic progressive", "1.jpg", EncodeJpeg({.progressive = true, .arithmetic = true}), "",
+       64, 48},
+      {"restart markers", "1.jpg", EncodeJpeg({.restart_interval = 1}), "", 64, 48},
+      {"1 x 1", "1.jpg", EncodeJpeg({.width = 1, .height = 1}), "", 1, 1},
+      {"1 x 10000", "1.jpg", EncodeJpeg({.width = 1, .height = 10000}), "", 1, 10000, false, 300},
+      {"10000 x 1", "1.jpg", EncodeJpeg({.width = 10000, .height = 1}), "", 10000, 1, false, 0},
+      {"a few hundred repeated scans", "1.jpg",
+       WithLastScanRepeated(EncodeJpeg({.progressive = true}), 300), "", 64, 48, false, 0},
+      {"12-bit samples", "1.jpg", WithPrecision(EncodeJpeg({}), 12), "JPEG error"},
+      {"a header of 65500 x 65500 pixels", "1.jpg", WithDimensions(EncodeJpeg({}), 65500, 65500),
+       "JPEG error"},
+      {"thousands of scans", "1.jpg", WithLastScanRepeated(EncodeJpeg({.progressive = true}), 3000),
+       "JPEG error"},
       {"a PNG named .jpg", "1.jpg", testing_support::TinyPng(), "JPEG error"},
       {"random bytes", "1.jpg", RandomBytes(5000), "JPEG error"},
       {"JPEG signature only", "1.jpg", std::vector<std::uint8_t>{0xFF, 0xD8}, "JPEG error"},
@@ -117,7 +140,9 @@ TEST(LoadFromFile, DecodesOrFailsAsEachFileDeserves) {
       EXPECT_EQ(raster.Width(), c.width);
       EXPECT_EQ(raster.Height(), c.height);
       int rows = c.checked_rows < 0 ? raster.Height() : c.checked_rows;
-      EXPECT_LT(PatternError(raster, c.grayscale, rows), 3.0);
+      if (rows > 0) {
+        EXPECT_LT(PatternError(raster, c.grayscale, rows), 3.0);
+      }
     }
     EXPECT_EQ(OpenFileCount(), open_files) << "the file was left open";
   }

@@ -75,9 +75,11 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   source->bytes_in_buffer -= remaining;
 }
 
-// Phase 1: read the header and settle how the picture is decoded. Returns false on error.
+// Phase 1: read the header and settle how the picture is decoded. Returns false on error, and
+// for pictures beyond the decoder's bounds.
 bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
   if (setjmp(errors->jump) != 0) return false;
+  cinfo->mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_read_header(cinfo, TRUE);
   cinfo->dct_method = JDCT_ISLOW;
   cinfo->do_fancy_upsampling = TRUE;
@@ -87,13 +89,26 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
     cinfo->out_color_space = JCS_GRAYSCALE;
     cinfo->quantize_colors = TRUE;
     cinfo->desired_number_of_colors = kGreyLevels;
+  } else if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK) {
+    // The decoder makes CMYK of both; it becomes RGB in place afterwards.
+    cinfo->out_color_space = JCS_CMYK;
   } else {
     // Straight into the raster's own pixel layout: no conversion pass afterwards.
     cinfo->out_color_space = JCS_EXT_BGRX;
   }
   cinfo->buffered_image = jpeg_has_multiple_scans(cinfo);
   jpeg_calc_output_dimensions(cinfo);
-  return true;
+  return std::uint64_t{cinfo->output_width} * cinfo->output_height <= kMaxPixels;
+}
+
+// The blocks a scan covers: what decoding it costs, however little data it carries.
+std::uint64_t ScanBlocks(const jpeg_decompress_struct* cinfo) {
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+    const jpeg_component_info* component = cinfo->cur_comp_info[i];
+    blocks += std::uint64_t{component->width_in_blocks} * component->height_in_blocks;
+  }
+  return blocks;
 }
 
 // Phase 2: decode every row into `rows` (one pointer per output row). A quantized picture's
@@ -104,10 +119,18 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, JSAMPROW* r
   if (setjmp(errors->jump) != 0) return false;
   jpeg_start_decompress(cinfo);
   if (cinfo->buffered_image) {
-    // All scans first, then a single output pass of the complete picture.
+    // All scans first, then a single output pass of the complete picture. The scans are counted
+    // and weighed as they come, so that a file of endless scans is refused early.
+    int scans = 1;
+    std::uint64_t scan_blocks = ScanBlocks(cinfo);
     int status;
     do {
       status = jpeg_consume_input(cinfo);
+      if (status == JPEG_REACHED_SOS) {
+        ++scans;
+        scan_blocks += ScanBlocks(cinfo);
+        if (scans > kMaxScans || scan_blocks > kMaxScanBlocks) return false;
+      }
     } while (status != JPEG_REACHED_EOI && status != JPEG_SUSPENDED);
     jpeg_start_output(cinfo, cinfo->input_scan_number);
   }
@@ -156,6 +179,27 @@ class Decompressor {
   std::unique_ptr<SourceManager> source_;
 };
 
+// Adobe's applications store CMYK inverted and say so in their APP14 marker; other writers store
+// it plain. Either way each pixel becomes blue, green, red, unused in place.
+void CmykToBgrx(Raster& raster, bool inverted) {
+  for (int y = 0; y < raster.Height(); ++y) {
+    std::uint8_t* pixel = raster.Row(y);
+    for (int x = 0; x < raster.Width(); ++x, pixel += Raster::kBytesPerPixel) {
+      unsigned c = pixel[0], m = pixel[1], yellow = pixel[2], k = pixel[3];
+      if (!inverted) {
+        c = 255 - c;
+        m = 255 - m;
+        yellow = 255 - yellow;
+        k = 255 - k;
+      }
+      pixel[0] = static_cast<std::uint8_t>((yellow * k + 127) / 255);
+      pixel[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+      pixel[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+      pixel[3] = 0xFF;
+    }
+  }
+}
+
 // Grey levels come as indices into the quantizer's colour map; each becomes a grey pixel.
 void ExpandGreyRows(const JSAMPLE* map, const std::vector<JSAMPLE>& indices, Raster& raster) {
   for (int y = 0; y < raster.Height(); ++y) {
@@ -194,6 +238,7 @@ std::unique_ptr<Raster> DecodeJpeg(InputFile& file) {
   JSAMPLE grey_map[256] = {};
   if (!DecodeRows(cinfo, decompressor.Errors(), rows.data(), grey_map)) throw JpegError();
   if (!indices.empty()) ExpandGreyRows(grey_map, indices, *raster);
+  if (cinfo->out_color_space == JCS_CMYK) CmykToBgrx(*raster, cinfo->saw_Adobe_marker);
   return raster;
 }
 

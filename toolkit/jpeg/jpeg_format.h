@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "toolkit/exception.h"
 #include "toolkit/picture_format.h"
 
@@ -13,9 +15,27 @@ class JpegError : public Exception {
 
 // JPEG on libjpeg(-turbo), known by "jpeg;jpg;jpe;jfif". Decodes at full size with the accurate
 // integer DCT and fancy upsampling; progressive files in buffered-image mode; grayscale files
-// through the decoder's quantizer to at most 236 grey levels. Warnings (damaged but decodable
-// data, a file cut short) are ignored and the picture is what the decoder made of it.
+// through the decoder's quantizer to at most 236 grey levels; CMYK and YCCK files (Adobe's
+// inverted CMYK included) to RGB. Warnings (damaged but decodable data, a file cut short) are
+// ignored and the picture is what the decoder made of it.
+//
+// Files the decoder could not handle without taking the machine or the window hostage are
+// refused with the same error as any other undecodable file:
+// - more than kMaxPixels pixels, checked as soon as the header is read;
+// - working memory of the decoder beyond kMaxDecoderMemory;
+// - more than kMaxScans scans, or scans covering more than kMaxScanBlocks 8x8 blocks in all
+//   (a scan costs a pass over its blocks even when it carries almost no data), counted while
+//   the file is read.
 PictureFormat JpegFormat();
+
+// 2^28 pixels: a 16384 x 16384 square, above any real photograph; its raster takes 1 GiB.
+inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+inline constexpr long kMaxDecoderMemory = 1L << 30;
+// Real progressive files have ten to a few dozen scans.
+inline constexpr int kMaxScans = 1000;
+// 2^27 blocks: ten full scans of a 4:4:4 colour picture of 286 megapixels, about a second of
+// work when the scans carry no data.
+inline constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{1} << 27;
 
 // The decoder itself; throws JpegError.
 std::unique_ptr<Raster> DecodeJpeg(InputFile& file);
