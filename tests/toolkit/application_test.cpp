@@ -33,6 +33,9 @@ TEST(ErrorBoxText, AddsAFullStopOnlyWhereOneIsMissing) {
       {"Two..", "Two.."},
       {"%s%d%n", "%s%d%n."},
       {"Ошибка", "Ошибка."},
+      {"line\r\nbreaks\n", "line\r\nbreaks\n."},
+      {std::string(100000, 'x'), std::string(100000, 'x') + "."},
+      {"%1$s %*d {0} \\n", "%1$s %*d {0} \\n."},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown + tail) << c.message;
 }
