@@ -1,0 +1,64 @@
+# Installs the build into a scratch prefix and checks that the menu entry's program and icon are
+# where the desktop looks for them. Invoked by ctest with BUILD_DIR, CONFIG, PREFIX, BINDIR,
+# DATADIR and DESKTOP_FILE_VALIDATE (empty when the tool is missing) set.
+
+include("${CMAKE_CURRENT_LIST_DIR}/image_size.cmake")
+
+file(REMOVE_RECURSE "${PREFIX}")
+# A DESTDIR left in the environment would send the files elsewhere.
+unset(ENV{DESTDIR})
+set(config_args "")
+if(CONFIG)
+  set(config_args --config "${CONFIG}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  ${config_args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed with ${code}:\n${out}${err}")
+endif()
+
+set(desktop "${PREFIX}/${DATADIR}/applications/horoscope.desktop")
+if(NOT EXISTS "${desktop}")
+  message(FATAL_ERROR "${desktop} is missing")
+endif()
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${desktop}"
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  # It exits 0 after hints and warnings too; any message at all is a fault worth fixing.
+  if(NOT code EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate ${desktop}:\n${out}${err}")
+  endif()
+endif()
+
+# The names the entry uses must be the names installed.
+file(STRINGS "${desktop}" exec REGEX "^Exec=")
+file(STRINGS "${desktop}" icon REGEX "^Icon=")
+list(LENGTH exec exec_count)
+list(LENGTH icon icon_count)
+if(NOT exec_count EQUAL 1 OR NOT icon_count EQUAL 1)
+  message(FATAL_ERROR "${desktop} needs exactly one Exec= and one Icon= line")
+endif()
+string(REGEX REPLACE "^Exec=([^ ]*).*" "\\1" exec "${exec}")
+string(REGEX REPLACE "^Icon=" "" icon "${icon}")
+set(program "${PREFIX}/${BINDIR}/${exec}")
+if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
+  message(FATAL_ERROR "Exec=${exec}, but ${program} was not installed")
+endif()
+file(GLOB_RECURSE programs LIST_DIRECTORIES false "${PREFIX}/${BINDIR}/*")
+if(NOT programs STREQUAL program)
+  message(FATAL_ERROR "expected only ${program} in ${PREFIX}/${BINDIR}, found: ${programs}")
+endif()
+
+# Each icon must be as large as its folder says: the theme trusts the folder name.
+set(theme "${PREFIX}/${DATADIR}/icons/hicolor")
+foreach(size 16 32 48 64 128 256)
+  ExpectPng("${theme}/${size}x${size}/apps/${icon}.png" ${size})
+endforeach()
+set(svg "${theme}/scalable/apps/${icon}.svg")
+if(NOT EXISTS "${svg}")
+  message(FATAL_ERROR "${svg} is missing")
+endif()
+file(READ "${svg}" start LIMIT 200)
+if(NOT start MATCHES "^<svg ")
+  message(FATAL_ERROR "${svg} does not start with an <svg> element")
+endif()
