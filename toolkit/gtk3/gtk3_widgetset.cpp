@@ -388,6 +388,16 @@ ErrorBoxAnswer Gtk3WidgetSet::ShowErrorBox(std::string_view title, std::string_v
       MainWindow(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", shown_text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), shown_title.c_str());
+  // GTK 3 message dialogs no longer show their type's icon; the box beside the text is public.
+  GtkWidget* message_area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  GtkWidget* beside_text = gtk_widget_get_parent(message_area);
+  if (GTK_IS_BOX(beside_text)) {
+    GtkWidget* icon = gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG);
+    gtk_widget_set_valign(icon, GTK_ALIGN_START);
+    gtk_box_pack_start(GTK_BOX(beside_text), icon, FALSE, FALSE, 0);
+    gtk_box_reorder_child(GTK_BOX(beside_text), icon, 0);
+    gtk_widget_show(icon);
+  }
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
   GtkWidget* ok = gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
