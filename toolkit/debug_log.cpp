@@ -23,7 +23,7 @@ std::optional<std::string> DebugLogPath(const ProcessEnvironment& environment) {
 
 void AppendToDebugLog(const std::string& path, std::string_view text) {
 #ifdef _WIN32
-  std::FILE* file = _wfopen(Utf8ToUtf16(path).c_str(), L"ab");
+  std::FILE* file = _wfopen(win32::Utf8ToUtf16(path).c_str(), L"ab");
 #else
   // Close-on-exec: the log is ours alone.
   std::FILE* file = std::fopen(path.c_str(), "ae");
