@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -144,7 +145,11 @@ class Converter {
 
  private:
   void Put(std::uint8_t byte) { out_.push_back(byte); }
-  void Put(std::initializer_list<std::uint8_t> bytes) { out_.insert(out_.end(), bytes); }
+  // One at a time: GCC 12 at -O2 falsely reports an overflow (-Wstringop-overflow) when a list
+  // is inserted into the still empty vector.
+  void Put(std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) out_.push_back(byte);
+  }
 
   template <typename T>
   void PutLittleEndian(T value) {
@@ -199,6 +204,11 @@ class Converter {
       Fail(token.pos, "float " + token.text + " is out of the Extended range");
     }
     if (error != std::errc() || end != last) Fail(token.pos, "malformed float " + token.text);
+#ifdef __MINGW32__
+    // MinGW's from_chars goes through the Windows C library, which rounds to double precision;
+    // MinGW's own strtold rounds to the full 64-bit mantissa. from_chars still decides validity.
+    value = __mingw_strtold(token.text.c_str(), nullptr);
+#endif
     unsigned char raw[sizeof(long double)];
     std::memcpy(raw, &value, sizeof value);
     Put(kExtended);
