@@ -49,6 +49,20 @@ bool SameInside(const Image& a, const Image& b, const Rect& region) {
   return true;
 }
 
+// The lines of text in the list, each as its [top, bottom) rows. A native Windows list draws a
+// dotted focus rectangle round its first line while it has the focus and nothing is selected;
+// rows inked across more than a third of the list are its rules, not text.
+std::vector<std::pair<int, int>> ListTextRows(Image shot) {
+  const Rect& area = kListInterior;
+  for (int y = area.top; y < area.Bottom(); ++y) {
+    int ink = 0;
+    for (int x = area.left; x < area.Right(); ++x) ink += IsInk(shot.At(x, y)) ? 1 : 0;
+    if (ink <= area.width / 3) continue;
+    for (int x = area.left; x < area.Right(); ++x) shot.At(x, y) = Rgb{255, 255, 255};
+  }
+  return InkBands(shot, area);
+}
+
 // Where a label's text lies: from a little before its corner to well past its stored width, and
 // no further down than where the next label below it starts.
 Rect LabelArea(Point corner, int height = 22) { return {corner.x - 8, corner.y - 4, 300, height}; }
@@ -88,7 +102,7 @@ class HoroscopeWindow : public ::testing::Test {
         << "the window was never painted";
     start_ = Capture();
     background_ = start_.At(2, 2);
-    rows_ = InkBands(start_, kListInterior);
+    rows_ = ListTextRows(start_);
     // A selected line would show light text on a dark band: no ink there.
     ASSERT_EQ(rows_.size(), 2U) << "the list shows its two lines, none selected";
   }
@@ -153,6 +167,14 @@ TEST_F(HoroscopeWindow, AppearsWithItsFrameCornerAtItsPlaceAndItsClientSize) {
   EXPECT_EQ(client.height, kClientHeight);
   // A frame is really there: the corner is the frame's, not the client area's.
   EXPECT_GT(client.top, outer.top);
+  CloseAndExpectExitCode0();
+}
+
+TEST_F(HoroscopeWindow, CarriesTheApplicationIconInItsSizes) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::vector<long> widths = x_->IconWidths(*window_);
+  std::sort(widths.begin(), widths.end());
+  EXPECT_EQ(widths, (std::vector<long>{16, 32, 48, 256}));
   CloseAndExpectExitCode0();
 }
 

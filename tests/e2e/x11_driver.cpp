@@ -260,4 +260,30 @@ void X11Driver::ResizeClient(Window window, int width, int height) {
   XSync(display_, False);
 }
 
+std::vector<long> X11Driver::IconWidths(Window window) {
+  Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> widths;
+  if (XGetWindowProperty(display_, window, icon, 0, 1L << 24, False, XA_CARDINAL, &type, &format,
+                         &count, &remaining, &data) != Success ||
+      data == nullptr) {
+    return widths;
+  }
+  // Width, height, then width x height pixels, for each icon in turn; format 32 comes as longs.
+  const auto* values = reinterpret_cast<const long*>(data);
+  for (unsigned long i = 0; i + 1 < count;) {
+    long width = values[i];
+    long height = values[i + 1];
+    if (width <= 0 || height <= 0) break;
+    widths.push_back(width);
+    i += 2 + static_cast<unsigned long>(width * height);
+  }
+  XFree(data);
+  return widths;
+}
+
 }  // namespace e2e

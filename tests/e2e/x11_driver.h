@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/image.h"
 
@@ -46,6 +47,9 @@ class X11Driver {
   Rect ClientArea(Window window);
   // The outer frame in screen coordinates (the client area where there is no frame).
   Rect OuterArea(Window window);
+
+  // The sizes (width) of the icons the window offers the window manager (_NET_WM_ICON).
+  std::vector<long> IconWidths(Window window);
 
   // The screen's pixels inside `rect` (screen coordinates).
   Image CaptureScreen(const Rect& rect);

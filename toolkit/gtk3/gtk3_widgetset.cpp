@@ -14,6 +14,7 @@
 #include "toolkit/label.h"
 #include "toolkit/list_box.h"
 #include "toolkit/raster.h"
+#include "toolkit/resources.h"
 
 namespace toolkit {
 
@@ -130,6 +131,25 @@ void Gtk3WidgetSet::Initialize(EventSink& sink) {
   g_object_unref(probe);
 
   gdk_event_handler_set(&Gtk3WidgetSet::OnGdkEvent, this, nullptr);
+  LoadApplicationIcon();
+}
+
+void Gtk3WidgetSet::LoadApplicationIcon() {
+  // The icon group's renderings, embedded as PNG; an executable without them has no icon of
+  // its own.
+  GList* icons = nullptr;
+  for (const char* name : {"MAINICON_16", "MAINICON_32", "MAINICON_48", "MAINICON_256"}) {
+    std::optional<std::span<const std::uint8_t>> png = FindEmbeddedResource(name);
+    if (!png) continue;
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(png->data(), static_cast<gssize>(png->size()), nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+    g_object_unref(stream);
+    if (pixbuf != nullptr) icons = g_list_append(icons, pixbuf);
+  }
+  if (icons == nullptr) return;
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
 }
 
 PangoLayout* Gtk3WidgetSet::LineLayout(std::string_view line) {

@@ -17,7 +17,9 @@
 //  - the modal error box (GtkMessageDialog with OK and Cancel), releasing pointer grabs first
 //  - the event loop, with one idle notification after each burst of input and no timers
 //
-// Not supported yet: the window icon; controls other than the four above.
+//  - the application's icon (the embedded MAINICON_16 ... MAINICON_256 PNGs) on every window
+//
+// Not supported: controls other than the four above.
 
 #include <gtk/gtk.h>
 
@@ -76,6 +78,7 @@ class Gtk3WidgetSet : public WidgetSet {
   PangoLayout* LineLayout(std::string_view line);
   TextSize LayoutSize(PangoLayout* layout);
   void ScheduleIdle();
+  void LoadApplicationIcon();
 
   static void OnGdkEvent(GdkEvent* event, gpointer data);
   static gboolean OnIdle(gpointer data);
