@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test build deps clean
+.PHONY: all run test build fuzz bench windows windows-test deps clean
 
 all: build
 
@@ -14,10 +14,36 @@ build: deps
 run: build
 	scripts/run-program build/release/shell/horoscope samples build/screenshots
 
+# The Linux tests, then the Windows build and its tests under Wine.
 test: deps
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
+	$(MAKE) --no-print-directory windows-test
+
+# The 64-bit Windows program, cross-built with MinGW-w64 and linked statically. The libraries it
+# needs are built for Windows once, from Debian's sources, into build/windows-deps.
+windows: deps
+	scripts/build-windows-deps build/windows-deps
+	cmake --preset windows
+	cmake --build --preset windows
+	@echo "The Windows program: build/windows/shell/horoscope.exe"
+
+windows-test: windows
+	ctest --preset windows --parallel $$(nproc)
+
+# Builds the fuzz targets and runs each for a bounded time; fails on any finding.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run-fuzzers build/fuzz
+
+# Builds with optimisation and prints one table of the program's figures beside the platform's
+# floor and its peers; fails only when something cannot be measured.
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench
+	bench/run-benchmarks build/bench
 
 clean:
 	rm -rf build

@@ -13,7 +13,8 @@ function(form_resource out_var text_file)
 endfunction()
 
 # embed_resources(<target> NAME file [NAME file ...]): adds a generated source to <target> that
-# links the files in as the program's resources.
+# links the files in as the program's resources: on Windows a resource script that makes each file
+# an RCDATA resource under its name, elsewhere a C++ table.
 function(embed_resources target)
   set(names "")
   set(files "")
@@ -22,6 +23,18 @@ function(embed_resources target)
     list(APPEND names "${name}")
     list(APPEND files "${file}")
   endwhile()
+  if(WIN32)
+    set(script "")
+    foreach(name file IN ZIP_LISTS names files)
+      string(APPEND script "${name} RCDATA \"${file}\"\n")
+    endforeach()
+    set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc")
+    file(CONFIGURE OUTPUT "${output}" CONTENT "${script}" @ONLY)
+    target_sources(${target} PRIVATE "${output}")
+    # The resource compiler reports no dependencies of its own.
+    set_property(SOURCE "${output}" APPEND PROPERTY OBJECT_DEPENDS ${files})
+    return()
+  endif()
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
   # Lists travel to the script joined with "|": a ";" would split the command's arguments.
   string(REPLACE ";" "|" names_arg "${names}")

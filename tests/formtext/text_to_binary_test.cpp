@@ -25,8 +25,10 @@ Bytes Raw(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // The short string layout: one length byte, then the bytes.
 Bytes Short(std::string_view text) {
-  Bytes bytes{static_cast<std::uint8_t>(text.size())};
-  bytes.insert(bytes.end(), text.begin(), text.end());
+  // Built back to front: GCC 12 at -O2 falsely reports an out-of-bounds copy (-Warray-bounds)
+  // when text is appended to a vector made from one byte.
+  Bytes bytes = Raw(text);
+  bytes.insert(bytes.begin(), static_cast<std::uint8_t>(text.size()));
   return bytes;
 }
 
@@ -380,7 +382,9 @@ TEST(TextToBinary, MalformedTextNamesTheProblemAndItsLine) {
       {"object A: T\n  Items = <\n    item", "unclosed collection item", 3},
       {"object A: T\n  " + std::string(256, 'p') + " = 1\nend", "longer than 255", 2},
       {"object A: T\n  P = " + std::string(256, 'v') + "\nend", "longer than 255", 2},
-      {"object A: " + std::string(256, 'c') + "\nend", "longer than 255", 1},
+      {"object A: " + std::string(256, 'c') + "\nend", "longer than 239", 1},
+      // A class name's length byte of F0 or more would read back as a record prefix.
+      {"object A: " + std::string(240, 'c') + "\nend", "longer than 239", 1},
       {"object " + std::string(256, 'n') + ": T\nend", "longer than 255", 1},
       {"object A: T\n  P = [" + std::string(256, 's') + "]\nend", "longer than 255", 2},
       {"object A: T\n  Caption = 'x'\n  \xD0\x93 = 1\nend", "byte 0xD0", 3},

@@ -20,7 +20,8 @@ class ScopedWorkingDirectory {
   std::filesystem::path path_;
 };
 
-// How many files the process has open (Linux), to show a failed load leaves none behind.
+// How many files the process has open, to show a failed load leaves none behind. On Windows only
+// the files of the working directory count, which is where the tests put their pictures.
 int OpenFileCount();
 
 }  // namespace testing_support

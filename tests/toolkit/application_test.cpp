@@ -254,7 +254,7 @@ TEST(DebugLog, ReceivesEachHandledErrorWithItsStackTrace) {
   std::filesystem::create_directories(dir);
   auto log = dir / "errors.log";
   {
-    std::ofstream existing(log);
+    std::ofstream existing(log, std::ios::binary);
     existing << "earlier\n";
   }
   HeadlessApp fixture(Environment({"--debug-log=" + log.string()}, std::nullopt));

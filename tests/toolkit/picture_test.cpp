@@ -1,7 +1,13 @@
 #include "toolkit/picture.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +108,8 @@ TEST(LoadFromFile, DecodesOrFailsAsEachFileDeserves) {
       {"a few hundred repeated scans", "1.jpg",
        WithLastScanRepeated(EncodeJpeg({.progressive = true}), 300), "", 64, 48, false, 0},
       {"12-bit samples", "1.jpg", WithPrecision(EncodeJpeg({}), 12), "JPEG error"},
+      {"just over the bound on pixels", "1.jpg", WithDimensions(EncodeJpeg({}), 8192, 8193),
+       "JPEG error"},
       {"a header of 65500 x 65500 pixels", "1.jpg", WithDimensions(EncodeJpeg({}), 65500, 65500),
        "JPEG error"},
       {"thousands of scans", "1.jpg", WithLastScanRepeated(EncodeJpeg({.progressive = true}), 3000),
@@ -183,6 +191,19 @@ TEST(LoadFromFile, MissingFileIsTheOpenErrorWhateverTheExtension) {
 TEST(LoadFromFile, AFileWithoutReadPermissionCannotBeOpened) {
   ScopedWorkingDirectory dir;
   WriteFile("1.jpg", EncodeJpeg({}));
+#ifdef _WIN32
+  // Windows refuses to open a file that another handle holds without sharing it.
+  int holder = -1;
+  ASSERT_EQ(_wsopen_s(&holder, L"1.jpg", _O_RDONLY | _O_BINARY, _SH_DENYRW, 0), 0);
+  TPicture picture;
+  try {
+    picture.LoadFromFile("1.jpg");
+    ADD_FAILURE() << "no error";
+  } catch (const FileOpenError& error) {
+    EXPECT_STREQ(error.what(), "Unable to open file \"1.jpg\"");
+  }
+  _close(holder);
+#else
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
   std::filesystem::permissions("1.jpg", std::filesystem::perms::none);
   // Root reads every file, so the load runs as an ordinary user in a child process.
@@ -198,6 +219,7 @@ TEST(LoadFromFile, AFileWithoutReadPermissionCannotBeOpened) {
         std::exit(1);
       },
       ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(LoadFromFile, ANewPictureReplacesTheOldOnlyWhenComplete) {
