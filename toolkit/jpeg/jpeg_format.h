@@ -28,13 +28,16 @@ class JpegError : public Exception {
 //   the file is read.
 PictureFormat JpegFormat();
 
-// 2^28 pixels: a 16384 x 16384 square, above any real photograph; its raster takes 1 GiB.
-inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+// 2^26 pixels: an 8192 x 8192 square, above what cameras other than medium-format ones make;
+// its raster takes 256 MiB. A file of a few hundred bytes may declare that many pixels and leave
+// the decoder to make up all of them: that takes about a second and half a gigabyte, and the
+// bound is there to keep it so.
+inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
 inline constexpr long kMaxDecoderMemory = 1L << 30;
 // Real progressive files have ten to a few dozen scans.
 inline constexpr int kMaxScans = 1000;
-// 2^27 blocks: ten full scans of a 4:4:4 colour picture of 286 megapixels, about a second of
-// work when the scans carry no data.
+// 2^27 blocks: forty full scans of the largest 4:4:4 colour picture, about a second of work when
+// the scans carry no data.
 inline constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{1} << 27;
 
 // The decoder itself; throws JpegError.

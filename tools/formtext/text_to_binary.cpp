@@ -271,6 +271,11 @@ class Converter {
     if (position) flags |= kFlagChildPos;
     if (flags != 0) Put(static_cast<std::uint8_t>(kPrefixMask | flags));
     if (position) PutInteger(*position);
+    // A record's first byte is its prefix when it is F0 or more, else the length of its class
+    // name: a longer class name would read back as a prefix.
+    if (type.text.size() >= kPrefixMask) {
+      Fail(type.pos, "class name " + Describe(type) + " is longer than 239 bytes");
+    }
     PutShortString(type.text, type.pos, "class name " + Describe(type));
     PutShortString(name, first.pos, "object name " + Describe(first));
 

@@ -1,0 +1,275 @@
+#include "fuzz/fuzz_entries.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "tests/toolkit/test_form.h"
+#include "toolkit/exception.h"
+#include "toolkit/picture.h"
+#include "toolkit/stream/component_reader.h"
+#include "tools/formtext/text_to_binary.h"
+
+namespace toolkit::fuzzing {
+namespace {
+
+// One application for the whole process, as in the program; each input gets a fresh form.
+testing::HeadlessApp& App() {
+  static testing::HeadlessApp app;
+  return app;
+}
+
+// A broken promise of the code under test; the fuzz target reports it as a finding.
+class BrokenInvariant : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Walks a binary stream by the format alone, knowing nothing of classes or properties: every
+// value type, nested lists, sets and collections, child records with their prefixes. It is the
+// judge of whether the converter's output is well formed, independently of what the reader of
+// the library supports.
+class StreamShape {
+ public:
+  explicit StreamShape(std::span<const std::uint8_t> data) : data_(data) {}
+
+  // Empty when the stream is "TPF0", one record and nothing after it; else what is wrong.
+  std::string Check() {
+    try {
+      if (data_.size() < 4 ||
+          std::string_view(reinterpret_cast<const char*>(data_.data()), 4) != "TPF0") {
+        return "no TPF0 signature";
+      }
+      offset_ = 4;
+      Record(0);
+      if (offset_ != data_.size()) Fail("data after the root record");
+    } catch (const std::runtime_error& error) {
+      return error.what();
+    }
+    return {};
+  }
+
+ private:
+  // Deeper than any converter output can be; keeps a malformed stream from exhausting the stack.
+  static constexpr int kMaxDepth = 256;
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw std::runtime_error(what + " at offset " + std::to_string(offset_));
+  }
+
+  void Need(std::size_t bytes) const {
+    if (bytes > data_.size() - offset_) Fail("stream ends early");
+  }
+
+  std::uint8_t Byte() {
+    Need(1);
+    return data_[offset_++];
+  }
+
+  std::uint8_t PeekByte() const {
+    Need(1);
+    return data_[offset_];
+  }
+
+  void Skip(std::size_t bytes) {
+    Need(bytes);
+    offset_ += bytes;
+  }
+
+  std::size_t Count() {
+    Need(4);
+    std::size_t count = 0;
+    for (int i = 3; i >= 0; --i) count = count << 8 | data_[offset_ + std::size_t(i)];
+    offset_ += 4;
+    return count;
+  }
+
+  // Returns the string's length.
+  std::size_t ShortString() {
+    std::size_t length = Byte();
+    Skip(length);
+    return length;
+  }
+
+  void Integer() {
+    switch (Byte()) {
+      case 0x02:
+        return Skip(1);
+      case 0x03:
+        return Skip(2);
+      case 0x04:
+        return Skip(4);
+      case 0x13:
+        return Skip(8);
+      default:
+        Fail("not an integer");
+    }
+  }
+
+  void Record(int depth) {
+    if (depth > kMaxDepth) Fail("records nested too deeply");
+    std::uint8_t first = PeekByte();
+    if ((first & 0xF0) == 0xF0) {
+      Byte();
+      if ((first & 0x08) != 0) Fail("unknown record flags");
+      if ((first & 0x02) != 0) Integer();
+    }
+    if (ShortString() == 0) Fail("a record without a class name");
+    ShortString();
+    Properties(depth);
+    while (PeekByte() != 0) Record(depth + 1);
+    Byte();
+  }
+
+  void Properties(int depth) {
+    while (PeekByte() != 0) {
+      ShortString();
+      Value(depth);
+    }
+    Byte();
+  }
+
+  void Value(int depth) {
+    if (depth > kMaxDepth) Fail("values nested too deeply");
+    switch (std::uint8_t type = Byte()) {
+      case 0x01:
+        while (PeekByte() != 0) Value(depth + 1);
+        Byte();
+        return;
+      case 0x02:
+        return Skip(1);
+      case 0x03:
+        return Skip(2);
+      case 0x04:
+      case 0x0F:
+        return Skip(4);
+      case 0x05:
+        return Skip(10);
+      case 0x06:
+      case 0x07:
+        ShortString();
+        return;
+      case 0x08:
+      case 0x09:
+      case 0x0D:
+        return;
+      case 0x0A:
+      case 0x0C:
+      case 0x14:
+        return Skip(Count());
+      case 0x0B:
+        while (ShortString() != 0) {
+        }
+        return;
+      case 0x0E:
+        while (PeekByte() != 0) {
+          if (PeekByte() != 0x01) Integer();
+          if (Byte() != 0x01) Fail("a collection item without its list");
+          Properties(depth + 1);
+        }
+        Byte();
+        return;
+      case 0x10:
+      case 0x11:
+      case 0x13:
+      case 0x16:
+        return Skip(8);
+      case 0x12:
+      case 0x15: {
+        std::size_t units = Count();
+        if (units > (data_.size() - offset_) / 2) Fail("stream ends inside a wide string");
+        return Skip(units * 2);
+      }
+      default:
+        Fail("value type " + std::to_string(type));
+    }
+  }
+
+  std::span<const std::uint8_t> data_;
+  std::size_t offset_ = 0;
+};
+
+// A directory of this process's own under the temporary directory, removed when it ends.
+class PrivateDirectory {
+ public:
+  PrivateDirectory() {
+    // A fresh name until one is free: create_directory makes it only when it did not exist.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = std::filesystem::temp_directory_path() /
+              ("horoscope-fuzz-" + std::to_string(random()) + std::to_string(random()));
+      if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::runtime_error("no private directory could be made under the temporary directory");
+  }
+  ~PrivateDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateDirectory(const PrivateDirectory&) = delete;
+  PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+void ReadStreamInput(std::span<const std::uint8_t> input) {
+  testing::TTestForm form(*App().app);
+  try {
+    ReadRootComponent(input, form);
+  } catch (const Exception&) {
+    return;
+  }
+  form.Show();
+}
+
+void ConvertTextInput(std::span<const std::uint8_t> input) {
+  std::vector<std::uint8_t> binary;
+  try {
+    binary = formtext::TextToBinary(
+        std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
+  } catch (const formtext::SyntaxError&) {
+    return;
+  }
+  if (std::string problem = StreamShape(binary).Check(); !problem.empty()) {
+    throw BrokenInvariant("the converter accepted the text but wrote a malformed stream: " +
+                          problem);
+  }
+  ReadStreamInput(binary);
+}
+
+void LoadPictureInput(std::span<const std::uint8_t> input) {
+  static const PrivateDirectory directory;
+  static const std::string path = (directory.Path() / "1.jpg").string();
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(input.data()),
+               static_cast<std::streamsize>(input.size()));
+    if (!file.flush()) throw std::runtime_error("cannot write " + path);
+  }
+  TPicture picture;
+  try {
+    picture.LoadFromFile(path);
+  } catch (const Exception&) {
+    return;
+  }
+  const Raster* raster = picture.Graphic();
+  if (raster == nullptr) throw BrokenInvariant("LoadFromFile succeeded without a picture");
+  if (input.empty() != raster->Empty()) {
+    throw BrokenInvariant("only a file of zero bytes may give an empty picture");
+  }
+}
+
+}  // namespace toolkit::fuzzing
