@@ -29,7 +29,10 @@ windows: deps
 	cmake --build --preset windows
 	@echo "The Windows program: build/windows/shell/horoscope.exe"
 
+# Wine makes its prefix on first use, which takes longer than ctest gives a test program to list
+# its tests: make it first.
 windows-test: windows
+	WINEPREFIX=$(CURDIR)/build/windows/wine-prefix scripts/wine-run cmd /c exit
 	ctest --preset windows --parallel $$(nproc)
 
 # Builds the fuzz targets and runs each for a bounded time; fails on any finding.
