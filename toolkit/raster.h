@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "toolkit/pixel_memory.h"
+
 namespace toolkit {
 
 // A decoded picture: 32 bits per pixel, bytes blue, green, red, unused in memory order, rows top
@@ -32,7 +34,7 @@ class Raster {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::unique_ptr<std::uint8_t[]> pixels_;
+  PixelBuffer pixels_;
 };
 
 }  // namespace toolkit

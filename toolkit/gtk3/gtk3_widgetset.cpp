@@ -90,6 +90,25 @@ bool IsInputEvent(GdkEventType type) {
 // GTK's own event dispatch, without anything of ours around it.
 void DispatchToGtk(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
 
+// The icon group's renderings, embedded as PNG; an executable without them has no icon of its
+// own. The small ones are what title bars and taskbars show: the window carries them when it is
+// mapped. The large one is for task switchers; decoding it, converting it for X and the window
+// manager reading it before mapping the window took a tenth of the window's start-up, so it
+// follows as soon as the window has been painted.
+constexpr const char* kSmallIcons[] = {"MAINICON_16", "MAINICON_32", "MAINICON_48"};
+constexpr const char* kLargeIcon = "MAINICON_256";
+
+// A new reference, or null when the executable lacks the rendering or it cannot be decoded.
+GdkPixbuf* EmbeddedIcon(const char* name) {
+  std::optional<std::span<const std::uint8_t>> png = FindEmbeddedResource(name);
+  if (!png) return nullptr;
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(png->data(), static_cast<gssize>(png->size()), nullptr);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+  g_object_unref(stream);
+  return pixbuf;
+}
+
 }  // namespace
 
 Gtk3WidgetSet::Gtk3WidgetSet() = default;
@@ -100,6 +119,7 @@ Gtk3WidgetSet::~Gtk3WidgetSet() {
     gdk_event_handler_set(&DispatchToGtk, nullptr, nullptr);
   }
   if (idle_source_ != 0) g_source_remove(idle_source_);
+  if (icon_source_ != 0) g_source_remove(icon_source_);
   {
     MirroringScope scope(mirroring_);
     for (auto& [control, native] : natives_) {
@@ -135,21 +155,38 @@ void Gtk3WidgetSet::Initialize(EventSink& sink) {
 }
 
 void Gtk3WidgetSet::LoadApplicationIcon() {
-  // The icon group's renderings, embedded as PNG; an executable without them has no icon of
-  // its own.
   GList* icons = nullptr;
-  for (const char* name : {"MAINICON_16", "MAINICON_32", "MAINICON_48", "MAINICON_256"}) {
-    std::optional<std::span<const std::uint8_t>> png = FindEmbeddedResource(name);
-    if (!png) continue;
-    GInputStream* stream =
-        g_memory_input_stream_new_from_data(png->data(), static_cast<gssize>(png->size()), nullptr);
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
-    g_object_unref(stream);
-    if (pixbuf != nullptr) icons = g_list_append(icons, pixbuf);
+  for (const char* name : kSmallIcons) {
+    if (GdkPixbuf* pixbuf = EmbeddedIcon(name)) icons = g_list_append(icons, pixbuf);
   }
+  large_icon_pending_ = FindEmbeddedResource(kLargeIcon).has_value();
   if (icons == nullptr) return;
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);
+}
+
+gboolean Gtk3WidgetSet::OnFirstDraw(GtkWidget* window, cairo_t*, gpointer data) {
+  auto* self = static_cast<Gtk3WidgetSet*>(data);
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&OnFirstDraw), data);
+  // Low priority: after everything the window has to show and to answer.
+  if (self->large_icon_pending_ && self->icon_source_ == 0) {
+    self->icon_source_ = g_idle_add_full(G_PRIORITY_LOW, &OnAddLargeIcon, self, nullptr);
+  }
+  return FALSE;
+}
+
+gboolean Gtk3WidgetSet::OnAddLargeIcon(gpointer data) {
+  auto* self = static_cast<Gtk3WidgetSet*>(data);
+  self->icon_source_ = 0;
+  self->large_icon_pending_ = false;
+  GdkPixbuf* large = EmbeddedIcon(kLargeIcon);
+  if (large == nullptr) return G_SOURCE_REMOVE;
+  // The list holds no references of its own; setting it updates every window using it.
+  GList* icons = g_list_append(gtk_window_get_default_icon_list(), large);
+  gtk_window_set_default_icon_list(icons);
+  g_list_free(icons);
+  g_object_unref(large);
+  return G_SOURCE_REMOVE;
 }
 
 PangoLayout* Gtk3WidgetSet::LineLayout(std::string_view line) {
@@ -220,6 +257,9 @@ void Gtk3WidgetSet::ShowForm(TForm& form) {
   // Focused before the window shows, so that GTK does not pick a widget of its own.
   FocusControl(form.FindNextControl(nullptr, true));
   if (main_form_ == nullptr) main_form_ = &form;
+  if (large_icon_pending_) {
+    g_signal_connect_after(window, "draw", G_CALLBACK(&Gtk3WidgetSet::OnFirstDraw), this);
+  }
   gtk_widget_show(window);
 }
 

@@ -17,7 +17,8 @@
 //  - the modal error box (GtkMessageDialog with OK and Cancel), releasing pointer grabs first
 //  - the event loop, with one idle notification after each burst of input and no timers
 //
-//  - the application's icon (the embedded MAINICON_16 ... MAINICON_256 PNGs) on every window
+//  - the application's icon (the embedded MAINICON_16 ... MAINICON_256 PNGs) on every window;
+//    the 256-pixel rendering follows once the first window has been painted
 //
 // Not supported: controls other than the four above.
 
@@ -82,6 +83,8 @@ class Gtk3WidgetSet : public WidgetSet {
 
   static void OnGdkEvent(GdkEvent* event, gpointer data);
   static gboolean OnIdle(gpointer data);
+  static gboolean OnFirstDraw(GtkWidget* window, cairo_t* cr, gpointer data);
+  static gboolean OnAddLargeIcon(gpointer data);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
   static gboolean OnWindowKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data);
   static gboolean OnListKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data);
@@ -98,6 +101,9 @@ class Gtk3WidgetSet : public WidgetSet {
   // The first form shown and still on screen: the error box's parent.
   const TForm* main_form_ = nullptr;
   guint idle_source_ = 0;
+  // The large icon, decoded and handed to the windows once the first one has been painted.
+  bool large_icon_pending_ = false;
+  guint icon_source_ = 0;
   // Set while this backend changes a native widget itself, so that its signals are not taken
   // for user input.
   int mirroring_ = 0;

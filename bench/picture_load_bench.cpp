@@ -1,0 +1,296 @@
+// Picture loading, in process: TPicture::LoadFromFile against
+//  - the floor: the shortest libjpeg loop with the decoder's settings (accurate integer DCT, fancy
+//    upsampling, output straight into blue-green-red-unused; progressive files in buffered-image
+//    mode with one output pass once all scans are in) into a freshly allocated buffer of the
+//    raster's pixel format;
+//  - a peer: GdkPixbuf's loader;
+//  - context: the djpeg command on the same file, as a whole process;
+//  - what bounds them all: the floor's loop writing into memory that is already in place, so
+//    that no page of the picture is faulted in: decoding alone.
+//
+// Every contender decodes each file once per round, back to back, in an order that rotates from
+// round to round, so that a change of machine load or clock during the run touches all of them
+// alike. The figure of each is the median over the rounds; it is written with the spread to the
+// results file for the report.
+//
+//   picture_load_bench PICTURE_DIRECTORY RESULTS_FILE [ROUNDS] [--benchmark_... flags]
+
+#include <benchmark/benchmark.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "toolkit/picture.h"
+
+extern char** environ;
+
+namespace {
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<std::uint8_t[]> pixels;
+};
+
+// The floor. libjpeg's own file source and error handler: the loop as its manual gives it.
+// With `into`, the pixels go there instead of into a fresh buffer: decoding alone.
+Decoded FloorLoad(const std::string& path, std::uint8_t* into = nullptr) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error("cannot open " + path);
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.dct_method = JDCT_ISLOW;
+  cinfo.do_fancy_upsampling = TRUE;
+  cinfo.out_color_space = JCS_EXT_BGRX;
+  cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
+  jpeg_start_decompress(&cinfo);
+  Decoded out;
+  out.width = static_cast<int>(cinfo.output_width);
+  out.height = static_cast<int>(cinfo.output_height);
+  const std::size_t stride = std::size_t{cinfo.output_width} * 4;
+  if (into == nullptr) {
+    out.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(stride * cinfo.output_height);
+    into = out.pixels.get();
+  }
+  std::vector<JSAMPROW> rows(cinfo.output_height);
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = into + y * stride;
+  if (cinfo.buffered_image) {
+    while (jpeg_consume_input(&cinfo) != JPEG_REACHED_EOI) {
+    }
+    jpeg_start_output(&cinfo, cinfo.input_scan_number);
+  }
+  while (cinfo.output_scanline < cinfo.output_height) {
+    jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline,
+                        cinfo.output_height - cinfo.output_scanline);
+  }
+  if (cinfo.buffered_image) jpeg_finish_output(&cinfo);
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  std::fclose(file);
+  return out;
+}
+
+struct Header {
+  std::size_t pixel_bytes = 0;
+  bool progressive = false;
+};
+
+Header ReadHeader(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error("cannot open " + path);
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+  Header header;
+  header.pixel_bytes = std::size_t{cinfo.image_width} * cinfo.image_height * 4;
+  header.progressive = cinfo.progressive_mode != 0;
+  jpeg_destroy_decompress(&cinfo);
+  std::fclose(file);
+  return header;
+}
+
+void LoadOurs(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    toolkit::TPicture picture;
+    picture.LoadFromFile(path);
+    benchmark::DoNotOptimize(picture.Graphic()->Pixels());
+  }
+}
+
+void LoadFloor(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    Decoded decoded = FloorLoad(path);
+    benchmark::DoNotOptimize(decoded.pixels.get());
+  }
+}
+
+// What bounds the loads: the same loop into memory that is already in place, written before,
+// so that no page is faulted in.
+void DecodeAlone(benchmark::State& state, const std::string& path) {
+  static std::vector<std::uint8_t> buffer;
+  // Zero-filled when it grows: every page is in place before the timing starts.
+  buffer.resize(std::max(buffer.size(), ReadHeader(path).pixel_bytes));
+  for (auto _ : state) {
+    FloorLoad(path, buffer.data());
+    benchmark::DoNotOptimize(buffer.data());
+  }
+}
+
+void LoadPixbuf(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (pixbuf == nullptr) {
+      state.SkipWithError(error != nullptr ? error->message : "GdkPixbuf failed");
+      g_clear_error(&error);
+      return;
+    }
+    benchmark::DoNotOptimize(gdk_pixbuf_read_pixels(pixbuf));
+    g_object_unref(pixbuf);
+  }
+}
+
+// The whole djpeg process: start, decode, write the picture to /dev/null, exit.
+void LoadDjpeg(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    const char* argv[] = {"djpeg", "-dct", "int", "-outfile", "/dev/null", path.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      state.SkipWithError("cannot start djpeg");
+      return;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("djpeg failed");
+      return;
+    }
+  }
+}
+
+// Our decoder and the floor must do the same work: the same pixels from the same file.
+void CheckSamePixels(const std::string& path) {
+  toolkit::TPicture picture;
+  picture.LoadFromFile(path);
+  Decoded floor = FloorLoad(path);
+  const toolkit::Raster& raster = *picture.Graphic();
+  if (raster.Width() != floor.width || raster.Height() != floor.height ||
+      std::memcmp(raster.Pixels(), floor.pixels.get(),
+                  raster.Stride() * static_cast<std::size_t>(raster.Height())) != 0) {
+    throw std::runtime_error("TPicture and the libjpeg loop decode " + path + " differently");
+  }
+}
+
+// Keeps the console output and collects each run's time by file and contender.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      if (run.error_occurred) {
+        failed_ = true;
+        continue;
+      }
+      // "<file>/<contender>/round:<n>/..."
+      std::string name = run.benchmark_name();
+      std::string key = name.substr(0, name.find('/', name.find('/') + 1));
+      times_[key].push_back(run.GetAdjustedRealTime());
+    }
+  }
+
+  bool Failed() const { return failed_; }
+  const std::map<std::string, std::vector<double>>& Times() const { return times_; }
+
+ private:
+  bool failed_ = false;
+  std::map<std::string, std::vector<double>> times_;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc < 3 || argc > 4) {
+    std::cerr << "usage: picture_load_bench PICTURE_DIRECTORY RESULTS_FILE [ROUNDS]\n";
+    return 2;
+  }
+  const std::string directory = argv[1];
+  const std::string results_path = argv[2];
+  const int rounds = argc == 4 ? std::stoi(argv[3]) : 11;
+
+  struct File {
+    const char* key;
+    std::string path;
+    bool progressive;
+  };
+  std::vector<File> files = {{"baseline", directory + "/baseline.jpg", false},
+                             {"progressive", directory + "/progressive.jpg", true}};
+  using Function = void (*)(benchmark::State&, const std::string&);
+  struct Contender {
+    const char* key;
+    Function function;
+  };
+  const std::vector<Contender> contenders = {{"ours", LoadOurs},
+                                             {"floor", LoadFloor},
+                                             {"pixbuf", LoadPixbuf},
+                                             {"djpeg", LoadDjpeg},
+                                             {"decode", DecodeAlone}};
+
+  try {
+    for (const File& file : files) {
+      if (ReadHeader(file.path).progressive != file.progressive) {
+        throw std::runtime_error(file.path + " is not a " +
+                                 (file.progressive ? "progressive" : "baseline") + " JPEG");
+      }
+      CheckSamePixels(file.path);
+      // Reads the file into the page cache and GdkPixbuf's JPEG module into memory.
+      GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.path.c_str(), nullptr);
+      if (pixbuf == nullptr) throw std::runtime_error("GdkPixbuf cannot read " + file.path);
+      g_object_unref(pixbuf);
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "picture_load_bench: " << error.what() << "\n";
+    return 1;
+  }
+
+  for (const File& file : files) {
+    for (int round = 0; round < rounds; ++round) {
+      for (std::size_t i = 0; i < contenders.size(); ++i) {
+        const Contender& c = contenders[(i + static_cast<std::size_t>(round)) % contenders.size()];
+        std::string name = std::string(file.key) + "/" + c.key + "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(name.c_str(), c.function, file.path)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (reporter.Failed()) {
+    std::cerr << "picture_load_bench: a contender failed\n";
+    return 1;
+  }
+
+  std::ofstream results(results_path);
+  for (const auto& [key, times] : reporter.Times()) {
+    auto [low, high] = std::minmax_element(times.begin(), times.end());
+    // "baseline/ours" becomes "load.baseline.ours": milliseconds, median then min and max.
+    std::string name = "load." + key;
+    std::replace(name.begin(), name.end(), '/', '.');
+    results << name << "\t" << Median(times) << "\t" << *low << "\t" << *high << "\t"
+            << times.size() << "\n";
+  }
+  if (!results) {
+    std::cerr << "picture_load_bench: cannot write " << results_path << "\n";
+    return 1;
+  }
+  return 0;
+}
