@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "toolkit/stream/value_type.h"
 #include "tools/formtext/text_lexer.h"
 
 namespace toolkit::formtext {
@@ -37,24 +38,8 @@ static_assert(std::endian::native == std::endian::little,
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxShortString = 255;
 
-enum ValueType : std::uint8_t {
-  kList = 0x01,
-  kInt8 = 0x02,
-  kInt16 = 0x03,
-  kInt32 = 0x04,
-  kExtended = 0x05,
-  kString = 0x06,
-  kIdent = 0x07,
-  kFalse = 0x08,
-  kTrue = 0x09,
-  kBinary = 0x0A,
-  kSet = 0x0B,
-  kLString = 0x0C,
-  kNil = 0x0D,
-  kCollection = 0x0E,
-  kWString = 0x12,
-  kInt64 = 0x13,
-};
+// The value types are those the stream reader knows.
+using enum ValueType;
 
 constexpr std::uint8_t kPrefixMask = 0xF0;
 constexpr std::uint8_t kFlagInherited = 0x01;
@@ -145,6 +130,7 @@ class Converter {
 
  private:
   void Put(std::uint8_t byte) { out_.push_back(byte); }
+  void Put(ValueType type) { Put(static_cast<std::uint8_t>(type)); }
   // One at a time: GCC 12 at -O2 falsely reports an overflow (-Wstringop-overflow) when a list
   // is inserted into the still empty vector.
   void Put(std::initializer_list<std::uint8_t> bytes) {
