@@ -37,7 +37,6 @@ std::string ToUpperAscii(std::string_view text) {
   return upper;
 }
 
-namespace {
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -55,7 +54,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-}  // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;

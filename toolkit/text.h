@@ -14,6 +14,9 @@ bool SameIdentifier(std::string_view a, std::string_view b);
 
 std::string ToUpperAscii(std::string_view text);
 
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t code_point);
+
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD so that no text is ever dropped silently.
 std::string Utf16ToUtf8(std::u16string_view text);
 

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
+
+#include "toolkit/text.h"
 
 namespace rescheck {
 
@@ -135,35 +138,6 @@ class Image {
   std::vector<Section> sections_;
 };
 
-std::string Utf16ToUtf8(const std::vector<std::uint16_t>& units) {
-  std::string out;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    std::uint32_t c = units[i];
-    if (c >= 0xd800 && c < 0xdc00 && i + 1 < units.size() && units[i + 1] >= 0xdc00 &&
-        units[i + 1] < 0xe000) {
-      c = 0x10000 + ((c - 0xd800) << 10) + (units[++i] - 0xdc00u);
-    } else if (c >= 0xd800 && c < 0xe000) {
-      c = 0xfffd;  // An unpaired surrogate.
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xc0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xe0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
-      out += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-      out += static_cast<char>(0xf0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3f));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
-      out += static_cast<char>(0x80 | (c & 0x3f));
-    }
-  }
-  return out;
-}
-
 // The three levels of the resource directory: type, name, language.
 class DirectoryReader {
  public:
@@ -226,11 +200,12 @@ class DirectoryReader {
     if (level == 2) throw PeError("resource language given by name");
     const std::uint32_t offset = field & ~kHighBit;
     const std::uint16_t length = directory_.U16(offset, "resource name");
-    std::vector<std::uint16_t> units(length);
+    std::u16string units(length, u'\0');
     for (std::uint16_t i = 0; i < length; ++i) {
-      units[i] = directory_.U16(std::uint64_t{offset} + 2 + 2u * i, "resource name");
+      units[i] = static_cast<char16_t>(
+          directory_.U16(std::uint64_t{offset} + 2 + 2u * i, "resource name"));
     }
-    return ResourceId::Name(Utf16ToUtf8(units));
+    return ResourceId::Name(toolkit::Utf16ToUtf8(units));
   }
 
   const Image& image_;

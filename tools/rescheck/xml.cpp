@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "toolkit/text.h"
+
 namespace rescheck {
 
 namespace {
@@ -14,24 +16,6 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::string LocalName(std::string_view name) {
   const auto colon = name.rfind(':');
   return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3f));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
 }
 
 class Parser {
@@ -134,7 +118,7 @@ class Parser {
           if (code > 0x10ffff) Fail("bad character reference");
         }
         if (code == 0 || (code >= 0xd800 && code < 0xe000)) Fail("bad character reference");
-        AppendUtf8(out, code);
+        toolkit::AppendUtf8(out, code);
       }
       pos_ = semicolon + 1;
     }
