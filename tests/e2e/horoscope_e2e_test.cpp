@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/horoscope_window.h"
 #include "tests/e2e/image.h"
 #include "tests/e2e/jpeg_files.h"
 #include "tests/e2e/program.h"
@@ -22,139 +23,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The window's layout, in client-area pixels, as its layout description gives it.
-constexpr Point kFormCorner{538, 236};
-constexpr int kClientWidth = 591;
-constexpr int kClientHeight = 487;
-constexpr Rect kListBox1{64, 152, 192, 251};
-constexpr Rect kButton1{78, 434, 180, 32};
-constexpr Rect kButton2{332, 433, 176, 39};
-constexpr Rect kImage1{312, 148, 268, 262};
-// Labels size themselves to their text: only their top-left corners are fixed.
-constexpr Point kLabel1{104, 112};
-constexpr Point kLabel2{248, 56};
-constexpr Point kLabel3{232, 16};
-constexpr Point kLabel4{288, 88};
-// Inside the list's border.
-constexpr Rect kListInterior{kListBox1.left + 3, kListBox1.top + 3, kListBox1.width - 6,
-                             kListBox1.height - 6};
-
-bool SameInside(const Image& a, const Image& b, const Rect& region) {
-  for (int y = region.top; y < region.Bottom(); ++y) {
-    for (int x = region.left; x < region.Right(); ++x) {
-      if (!(a.At(x, y) == b.At(x, y))) return false;
-    }
-  }
-  return true;
-}
-
-// The lines of text in the list, each as its [top, bottom) rows. A native Windows list draws a
-// dotted focus rectangle round its first line while it has the focus and nothing is selected;
-// rows inked across more than a third of the list are its rules, not text.
-std::vector<std::pair<int, int>> ListTextRows(Image shot) {
-  const Rect& area = kListInterior;
-  for (int y = area.top; y < area.Bottom(); ++y) {
-    int ink = 0;
-    for (int x = area.left; x < area.Right(); ++x) ink += IsInk(shot.At(x, y)) ? 1 : 0;
-    if (ink <= area.width / 3) continue;
-    for (int x = area.left; x < area.Right(); ++x) shot.At(x, y) = Rgb{255, 255, 255};
-  }
-  return InkBands(shot, area);
-}
-
-// Where a label's text lies: from a little before its corner to well past its stored width, and
-// no further down than where the next label below it starts.
-Rect LabelArea(Point corner, int height = 22) { return {corner.x - 8, corner.y - 4, 300, height}; }
-
-class HoroscopeWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    x_ = std::make_unique<X11Driver>();
-    ASSERT_TRUE(x_->WindowManagerRunning()) << "no window manager: use scripts/with-display";
-  }
-
-  void TearDown() override {
-    // What the screen showed at the end, for a person to look at when a test fails.
-    if (program_ && window_ && program_->Running() && x_->Viewable(*window_)) {
-      Screenshot("end");
-    }
-  }
-
-  void ProvideSamples(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-      fs::copy_file(fs::path(HOROSCOPE_SAMPLES_DIR) / name, directory_.Path() / name,
-                    fs::copy_options::overwrite_existing);
-    }
-  }
-
-  // Starts the program and waits until its window is on screen and painted.
-  void Start() {
-    // A pointer left over a control by an earlier test would show it hovered.
-    x_->MovePointer({0, 0});
-    program_ = std::make_unique<Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
-    ASSERT_TRUE(WaitUntil([this] {
-      window_ = x_->FindWindow(program_->Pid(), "Form1");
-      return window_ && x_->HasInputFocus(*window_);
-    })) << "no focused window \"Form1\"; the program: "
-        << program_->WaitForExit(std::chrono::milliseconds(0));
-    ASSERT_TRUE(WaitUntil([this] { return InkBox(Capture(), LabelArea(kLabel3)).has_value(); }))
-        << "the window was never painted";
-    start_ = Capture();
-    background_ = start_.At(2, 2);
-    rows_ = ListTextRows(start_);
-    // A selected line would show light text on a dark band: no ink there.
-    ASSERT_EQ(rows_.size(), 2U) << "the list shows its two lines, none selected";
-  }
-
-  Image Capture() { return x_->CaptureClient(*window_); }
-
-  // Saves a window (the program's, by default) with its frame as <test name>-<what>.png.
-  void Screenshot(const std::string& what, std::optional<Window> window = std::nullopt) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    fs::path directory(HOROSCOPE_E2E_SCREENSHOT_DIR);
-    fs::create_directories(directory);
-    Rect outer = x_->OuterArea(window ? *window : *window_);
-    x_->CaptureScreen(outer).SavePng(directory / (name + "-" + what + ".png"));
-  }
-
-  // A point on the k-th line of the list, right of its text.
-  Point RowProbe(std::size_t k) const {
-    return {kListInterior.Right() - 10, (rows_.at(k).first + rows_.at(k).second) / 2};
-  }
-  Point RowText(std::size_t k) const {
-    return {kListInterior.left + 20, (rows_.at(k).first + rows_.at(k).second) / 2};
-  }
-  // Whether the k-th line shows selected: its background is no longer the list's own.
-  bool RowSelected(const Image& shot, std::size_t k) const {
-    return !(shot.At(RowProbe(k)) == start_.At(RowProbe(k)));
-  }
-  bool WaitForSelection(int line) {
-    return WaitUntil([&] {
-      Image shot = Capture();
-      return RowSelected(shot, 0) == (line == 0) && RowSelected(shot, 1) == (line == 1);
-    });
-  }
-  bool PictureShown(const Image& shot) const { return !Uniform(shot, kImage1, background_); }
-
-  // Closes the window as the user would and expects the program to end well.
-  void CloseAndExpectExitCode0() {
-    x_->CloseThroughWindowManager(*window_);
-    EXPECT_EQ(program_->WaitForExit(), "exit code 0");
-  }
-
-  std::unique_ptr<X11Driver> x_;
-  TempDirectory directory_;
-  std::unique_ptr<Program> program_;
-  std::optional<Window> window_;
-  Image start_;
-  Rgb background_;
-  std::vector<std::pair<int, int>> rows_;
-};
 
 TEST_F(HoroscopeWindow, AppearsWithItsFrameCornerAtItsPlaceAndItsClientSize) {
   ASSERT_NO_FATAL_FAILURE(Start());
@@ -259,29 +127,6 @@ TEST_F(HoroscopeWindow, KeyboardFocusFollowsTheTabOrder) {
   CloseAndExpectExitCode0();
 }
 
-// Compares the picture area with `picture` drawn unscaled at its top-left corner, the rest
-// showing the background; also checks nothing spilled out past the area's right and bottom.
-void ExpectPictureArea(const Image& shot, const Image& picture, const Rgb& background) {
-  int mismatches = 0;
-  std::string first;
-  for (int y = 0; y < kImage1.height; ++y) {
-    for (int x = 0; x < kImage1.width; ++x) {
-      Rgb expected = x < picture.Width() && y < picture.Height() ? picture.At(x, y) : background;
-      const Rgb& shown = shot.At(kImage1.left + x, kImage1.top + y);
-      if (shown == expected) continue;
-      if (mismatches++ == 0) {
-        first = testing::PrintToString(shown) + " at " + std::to_string(x) + "," +
-                std::to_string(y) + " instead of " + testing::PrintToString(expected);
-      }
-    }
-  }
-  EXPECT_EQ(mismatches, 0) << "first: " << first;
-  EXPECT_TRUE(
-      Uniform(shot, {kImage1.Right(), kImage1.top, kClientWidth - kImage1.Right(), kImage1.height},
-              background));
-  EXPECT_TRUE(Uniform(shot, {kImage1.left, kImage1.Bottom(), kImage1.width, 20}, background));
-}
-
 TEST_F(HoroscopeWindow, OkShowsTheDragonPictureAsDecodedAndItsTexts) {
   ProvideSamples({"1.jpg", "2.jpg"});
   ASSERT_NO_FATAL_FAILURE(Start());
@@ -351,13 +196,9 @@ class HoroscopeErrorBox : public HoroscopeWindow {
     x_->ClickAt(*window_, RowText(1));
     ASSERT_TRUE(WaitForSelection(1));
     x_->ClickAt(*window_, kButton1.Centre());
-    ASSERT_TRUE(WaitUntil([&] {
-      box_ = x_->FindWindow(program_->Pid(), "horoscope");
-      return box_ && x_->HasInputFocus(*box_);
-    })) << "no error box titled \"horoscope\"";
+    box_ = FocusedErrorBox();
+    ASSERT_TRUE(box_.has_value()) << "no error box titled \"horoscope\"";
   }
-
-  bool BoxGone() { return !x_->FindWindow(program_->Pid(), "horoscope").has_value(); }
 
   std::optional<Window> box_;
 };
@@ -374,7 +215,7 @@ TEST_F(HoroscopeErrorBox, OkLeavesAWorkingWindow) {
   EXPECT_EQ(InkBands(shot, LabelArea(kLabel4, 40)).size(), 1U);
   // Enter answers OK, the default.
   x_->PressKey(XK_Return);
-  ASSERT_TRUE(WaitUntil([&] { return BoxGone(); }));
+  ASSERT_TRUE(ErrorBoxGone());
   ASSERT_TRUE(program_->Running());
   // The window still works: the Dragon's picture loads.
   x_->ClickAt(*window_, RowText(0));

@@ -1,0 +1,141 @@
+#include "tests/e2e/horoscope_window.h"
+
+#include <filesystem>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+bool SameInside(const Image& a, const Image& b, const Rect& region) {
+  for (int y = region.top; y < region.Bottom(); ++y) {
+    for (int x = region.left; x < region.Right(); ++x) {
+      if (!(a.At(x, y) == b.At(x, y))) return false;
+    }
+  }
+  return true;
+}
+
+// A native Windows list draws a dotted focus rectangle round its first line while it has the
+// focus and nothing is selected; rows inked across more than a third of the list are its rules,
+// not text.
+std::vector<std::pair<int, int>> ListTextRows(Image shot) {
+  const Rect& area = kListInterior;
+  for (int y = area.top; y < area.Bottom(); ++y) {
+    int ink = 0;
+    for (int x = area.left; x < area.Right(); ++x) ink += IsInk(shot.At(x, y)) ? 1 : 0;
+    if (ink <= area.width / 3) continue;
+    for (int x = area.left; x < area.Right(); ++x) shot.At(x, y) = Rgb{255, 255, 255};
+  }
+  return InkBands(shot, area);
+}
+
+void ExpectPictureArea(const Image& shot, const Image& picture, const Rgb& background) {
+  int mismatches = 0;
+  std::string first;
+  for (int y = 0; y < kImage1.height; ++y) {
+    for (int x = 0; x < kImage1.width; ++x) {
+      Rgb expected = x < picture.Width() && y < picture.Height() ? picture.At(x, y) : background;
+      const Rgb& shown = shot.At(kImage1.left + x, kImage1.top + y);
+      if (shown == expected) continue;
+      if (mismatches++ == 0) {
+        first = testing::PrintToString(shown) + " at " + std::to_string(x) + "," +
+                std::to_string(y) + " instead of " + testing::PrintToString(expected);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "first: " << first;
+  EXPECT_TRUE(
+      Uniform(shot, {kImage1.Right(), kImage1.top, kClientWidth - kImage1.Right(), kImage1.height},
+              background));
+  EXPECT_TRUE(Uniform(shot, {kImage1.left, kImage1.Bottom(), kImage1.width, 20}, background));
+}
+
+void HoroscopeWindow::SetUp() {
+  x_ = std::make_unique<X11Driver>();
+  ASSERT_TRUE(x_->WindowManagerRunning()) << "no window manager: use scripts/with-display";
+}
+
+void HoroscopeWindow::TearDown() {
+  // What the screen showed at the end, for a person to look at when a test fails.
+  if (program_ && window_ && program_->Running() && x_->Viewable(*window_)) {
+    Screenshot("end");
+  }
+}
+
+void HoroscopeWindow::ProvideSamples(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    fs::copy_file(fs::path(HOROSCOPE_SAMPLES_DIR) / name, directory_.Path() / name,
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+void HoroscopeWindow::Start() {
+  // A pointer left over a control by an earlier test would show it hovered.
+  x_->MovePointer({0, 0});
+  program_ = std::make_unique<Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
+  ASSERT_TRUE(WaitUntil([this] {
+    window_ = x_->FindWindow(program_->Pid(), "Form1");
+    return window_ && x_->HasInputFocus(*window_);
+  })) << "no focused window \"Form1\"; the program: "
+      << program_->WaitForExit(std::chrono::milliseconds(0));
+  ASSERT_TRUE(WaitUntil([this] { return InkBox(Capture(), LabelArea(kLabel3)).has_value(); }))
+      << "the window was never painted";
+  start_ = Capture();
+  background_ = start_.At(2, 2);
+  rows_ = ListTextRows(start_);
+  // A selected line would show light text on a dark band: no ink there.
+  ASSERT_EQ(rows_.size(), 2U) << "the list shows its two lines, none selected";
+}
+
+void HoroscopeWindow::Screenshot(const std::string& what, std::optional<Window> window) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  fs::path directory(HOROSCOPE_E2E_SCREENSHOT_DIR);
+  fs::create_directories(directory);
+  Rect outer = x_->OuterArea(window ? *window : *window_);
+  x_->CaptureScreen(outer).SavePng(directory / (name + "-" + what + ".png"));
+}
+
+Point HoroscopeWindow::RowProbe(std::size_t k) const {
+  return {kListInterior.Right() - 10, (rows_.at(k).first + rows_.at(k).second) / 2};
+}
+
+Point HoroscopeWindow::RowText(std::size_t k) const {
+  return {kListInterior.left + 20, (rows_.at(k).first + rows_.at(k).second) / 2};
+}
+
+bool HoroscopeWindow::RowSelected(const Image& shot, std::size_t k) const {
+  return !(shot.At(RowProbe(k)) == start_.At(RowProbe(k)));
+}
+
+bool HoroscopeWindow::WaitForSelection(int line) {
+  return WaitUntil([&] {
+    Image shot = Capture();
+    return RowSelected(shot, 0) == (line == 0) && RowSelected(shot, 1) == (line == 1);
+  });
+}
+
+std::optional<Window> HoroscopeWindow::FocusedErrorBox() {
+  std::optional<Window> box;
+  if (!WaitUntil([&] {
+        box = x_->FindWindow(program_->Pid(), "horoscope");
+        return box && x_->HasInputFocus(*box);
+      })) {
+    return std::nullopt;
+  }
+  return box;
+}
+
+bool HoroscopeWindow::ErrorBoxGone() {
+  return WaitUntil([&] { return !x_->FindWindow(program_->Pid(), "horoscope").has_value(); });
+}
+
+void HoroscopeWindow::CloseAndExpectExitCode0() {
+  x_->CloseThroughWindowManager(*window_);
+  EXPECT_EQ(program_->WaitForExit(), "exit code 0");
+}
+
+}  // namespace e2e
