@@ -42,11 +42,15 @@ fuzz: deps
 	fuzz/run-fuzzers build/fuzz
 
 # Builds with optimisation and prints one table of the program's figures beside the platform's
-# floor and its peers; fails only when something cannot be measured.
+# floor and its peers, the Windows program's under Wine included; fails only when something
+# cannot be measured.
 bench: deps
+	scripts/build-windows-deps build/windows-deps
 	cmake --preset bench
 	cmake --build --preset bench
-	bench/run-benchmarks build/bench
+	cmake --preset windows-bench
+	cmake --build --preset windows-bench
+	bench/run-benchmarks build/bench build/windows-bench
 
 clean:
 	rm -rf build

@@ -3,8 +3,8 @@
 //    upsampling, output straight into blue-green-red-unused; progressive files in buffered-image
 //    mode with one output pass once all scans are in) into a freshly allocated buffer of the
 //    raster's pixel format;
-//  - a peer: GdkPixbuf's loader;
-//  - context: the djpeg command on the same file, as a whole process;
+//  - a peer: GdkPixbuf's loader (not in the Windows build);
+//  - context: the djpeg command on the same file, as a whole process (not in the Windows build);
 //  - what bounds them all: the floor's loop writing into memory that is already in place, so
 //    that no page of the picture is faulted in: decoding alone.
 //
@@ -16,9 +16,11 @@
 //   picture_load_bench PICTURE_DIRECTORY RESULTS_FILE [ROUNDS] [--benchmark_... flags]
 
 #include <benchmark/benchmark.h>
+#ifndef _WIN32
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +36,9 @@
 
 #include "toolkit/picture.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -135,6 +139,7 @@ void DecodeAlone(benchmark::State& state, const std::string& path) {
   }
 }
 
+#ifndef _WIN32
 void LoadPixbuf(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     GError* error = nullptr;
@@ -165,6 +170,7 @@ void LoadDjpeg(benchmark::State& state, const std::string& path) {
     }
   }
 }
+#endif
 
 // Our decoder and the floor must do the same work: the same pixels from the same file.
 void CheckSamePixels(const std::string& path) {
@@ -237,8 +243,10 @@ int main(int argc, char** argv) {
   };
   const std::vector<Contender> contenders = {{"ours", LoadOurs},
                                              {"floor", LoadFloor},
+#ifndef _WIN32
                                              {"pixbuf", LoadPixbuf},
                                              {"djpeg", LoadDjpeg},
+#endif
                                              {"decode", DecodeAlone}};
 
   try {
@@ -247,11 +255,14 @@ int main(int argc, char** argv) {
         throw std::runtime_error(file.path + " is not a " +
                                  (file.progressive ? "progressive" : "baseline") + " JPEG");
       }
+      // Also reads the file into the page cache.
       CheckSamePixels(file.path);
-      // Reads the file into the page cache and GdkPixbuf's JPEG module into memory.
+#ifndef _WIN32
+      // Reads GdkPixbuf's JPEG module into memory.
       GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.path.c_str(), nullptr);
       if (pixbuf == nullptr) throw std::runtime_error("GdkPixbuf cannot read " + file.path);
       g_object_unref(pixbuf);
+#endif
     }
   } catch (const std::exception& error) {
     std::cerr << "picture_load_bench: " << error.what() << "\n";
