@@ -90,11 +90,10 @@ class Soak : public HoroscopeWindow {
         << sign << " never showed";
     ExpectPictureArea(shot, picture, background_);
     look_.at(static_cast<std::size_t>(sign)) = shot;
-    learned_.at(static_cast<std::size_t>(sign)) = true;
   }
 
+  // Empty until the sign first showed.
   std::array<Image, 2> look_;
-  std::array<bool, 2> learned_{};
 };
 
 TEST_F(Soak, AThousandPressesKeepTheWindowInStepAndTheProcessFromGrowing) {
@@ -134,7 +133,7 @@ TEST_F(Soak, AThousandPressesKeepTheWindowInStepAndTheProcessFromGrowing) {
       shown.picture = sign;
       shown.description = sign;
     }
-    if (!learned_.at(static_cast<std::size_t>(sign)) && !missing) {
+    if (look_.at(static_cast<std::size_t>(sign)).Width() == 0 && !missing) {
       ASSERT_NO_FATAL_FAILURE(Learn(sign, pictures.at(static_cast<std::size_t>(sign))));
     } else {
       ASSERT_TRUE(WaitUntil([&] { return Shows(Capture(), shown); }))
