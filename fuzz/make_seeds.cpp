@@ -1,5 +1,5 @@
 // fuzz_seeds OUTPUT FILE...: writes the seed corpora of the fuzz targets to OUTPUT/<target>/.
-// Layout descriptions (.lfm) go in as text (fuzz_text_form) and converted (fuzz_stream_reader),
+// Layout descriptions (.form) go in as text (fuzz_text_form) and converted (fuzz_stream_reader),
 // each with variants that reach the less common encodings of the binary form; pictures (.jpg) go
 // in as they are, beside small JPEGs of every kind the decoder handles.
 
@@ -101,7 +101,7 @@ void LayoutSeeds(const fs::path& file, const fs::path& text_dir, const fs::path&
     }
   }
   for (const auto& [name, body] : texts) {
-    Write(text_dir / (name + ".lfm"), FromText(body));
+    Write(text_dir / (name + ".form"), FromText(body));
     Bytes stream;
     try {
       stream = toolkit::formtext::TextToBinary(body);
@@ -146,7 +146,7 @@ void PictureSeeds(const fs::path& dir) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: fuzz_seeds OUTPUT [FILE.lfm|FILE.jpg]...\n";
+    std::cerr << "usage: fuzz_seeds OUTPUT [FILE.form|FILE.jpg]...\n";
     return 2;
   }
   try {
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     PictureSeeds(picture_dir);
     for (int i = 2; i < argc; ++i) {
       const fs::path file = argv[i];
-      if (file.extension() == ".lfm") {
+      if (file.extension() == ".form") {
         LayoutSeeds(file, text_dir, stream_dir);
       } else if (file.extension() == ".jpg") {
         fs::copy_file(file, picture_dir / ("sample-" + file.filename().string()),

@@ -9,7 +9,7 @@
 
 namespace horoscope {
 
-// The program's window. Its layout lives in its layout description (unit1.lfm), which sets
+// The program's window. Its layout lives in its layout description (unit1.form), which sets
 // the fields below and binds Button1's click to Button1Click by name.
 class TForm1 : public toolkit::TForm {
  public:

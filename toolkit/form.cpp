@@ -20,7 +20,7 @@ const ClassInfo& TForm::StaticClass() {
         StringProperty("Caption", &TForm::SetCaption),
         IntegerProperty("ClientWidth", &TForm::SetClientWidth, 0, 32767),
         IntegerProperty("ClientHeight", &TForm::SetClientHeight, 0, 32767),
-        StringProperty("LCLVersion", &TForm::SetLCLVersion),
+        StringProperty("ToolkitVersion", &TForm::SetToolkitVersion),
     };
     return c;
   }();

@@ -27,8 +27,8 @@ class TForm : public TControl {
   void SetClientWidth(int width) { SetWidth(width); }
   void SetClientHeight(int height) { SetHeight(height); }
   // The library release the description was made with; kept, not interpreted.
-  const std::string& LCLVersion() const { return lcl_version_; }
-  void SetLCLVersion(std::string version) { lcl_version_ = std::move(version); }
+  const std::string& ToolkitVersion() const { return toolkit_version_; }
+  void SetToolkitVersion(std::string version) { toolkit_version_ = std::move(version); }
 
   // Controls in the order they were placed on the form.
   const std::vector<TControl*>& Controls() const { return controls_; }
@@ -55,7 +55,7 @@ class TForm : public TControl {
  private:
   TApplication& application_;
   std::string caption_;
-  std::string lcl_version_;
+  std::string toolkit_version_;
   std::vector<TControl*> controls_;
   bool handle_allocated_ = false;
 };

@@ -11,8 +11,8 @@ if(NOT code EQUAL 2 OR NOT err MATCHES "usage: formconv INPUT OUTPUT")
 endif()
 
 # A good file converts.
-file(WRITE "${WORK_DIR}/good.lfm" "object Form1: TForm1\n  Left = 538\nend\n")
-execute_process(COMMAND "${FORMCONV}" "${WORK_DIR}/good.lfm" "${WORK_DIR}/good.bin"
+file(WRITE "${WORK_DIR}/good.form" "object Form1: TForm1\n  Left = 538\nend\n")
+execute_process(COMMAND "${FORMCONV}" "${WORK_DIR}/good.form" "${WORK_DIR}/good.bin"
   RESULT_VARIABLE code ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "good file failed with ${code}: ${err}")
@@ -28,10 +28,10 @@ if(EXISTS "${WORK_DIR}/good.bin.tmp")
 endif()
 
 # A bad file reports file:line:column and writes nothing.
-file(WRITE "${WORK_DIR}/bad.lfm" "object Form1: TForm1\n  Left 538\nend\n")
-execute_process(COMMAND "${FORMCONV}" "${WORK_DIR}/bad.lfm" "${WORK_DIR}/bad.bin"
+file(WRITE "${WORK_DIR}/bad.form" "object Form1: TForm1\n  Left 538\nend\n")
+execute_process(COMMAND "${FORMCONV}" "${WORK_DIR}/bad.form" "${WORK_DIR}/bad.bin"
   RESULT_VARIABLE code ERROR_VARIABLE err)
-if(NOT code EQUAL 1 OR NOT err MATCHES "^formconv: [^\n]*bad\\.lfm:2:8: expected '='")
+if(NOT code EQUAL 1 OR NOT err MATCHES "^formconv: [^\n]*bad\\.form:2:8: expected '='")
   message(FATAL_ERROR "bad file gave exit code ${code} and: ${err}")
 endif()
 if(EXISTS "${WORK_DIR}/bad.bin" OR EXISTS "${WORK_DIR}/bad.bin.tmp")
@@ -39,8 +39,8 @@ if(EXISTS "${WORK_DIR}/bad.bin" OR EXISTS "${WORK_DIR}/bad.bin.tmp")
 endif()
 
 # A missing input is an error too.
-execute_process(COMMAND "${FORMCONV}" "${WORK_DIR}/missing.lfm" "${WORK_DIR}/missing.bin"
+execute_process(COMMAND "${FORMCONV}" "${WORK_DIR}/missing.form" "${WORK_DIR}/missing.bin"
   RESULT_VARIABLE code ERROR_VARIABLE err)
-if(NOT code EQUAL 1 OR NOT err MATCHES "missing\\.lfm")
+if(NOT code EQUAL 1 OR NOT err MATCHES "missing\\.form")
   message(FATAL_ERROR "missing input gave exit code ${code} and: ${err}")
 endif()

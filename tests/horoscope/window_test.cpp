@@ -60,7 +60,7 @@ TEST_F(WindowTest, StartsAsItsLayoutDescriptionSays) {
   EXPECT_EQ(form_->BoundsRect(), (Rect{538, 236, 591, 487}));
   EXPECT_EQ(form_->ClientWidth(), 591);
   EXPECT_EQ(form_->ClientHeight(), 487);
-  EXPECT_EQ(form_->LCLVersion(), "1.6.0.4");
+  EXPECT_EQ(form_->ToolkitVersion(), "1.6.0.4");
 
   // The list shows the catalogue's lines in row order, none selected, and has the focus.
   std::vector<std::string> lines;
@@ -232,7 +232,7 @@ TEST(LayoutResource, IsEmbeddedAsTheBinaryStreamOfTheTextForm) {
   EXPECT_NE(bytes.find("\x07"
                        "Caption\x06\x04\xD0\x9E\xD0\x9A"),
             std::string_view::npos);
-  EXPECT_NE(bytes.find("\x0ALCLVersion\x06\x07"
+  EXPECT_NE(bytes.find("\x0EToolkitVersion\x06\x07"
                        "1.6.0.4"),
             std::string_view::npos);
   EXPECT_NE(bytes.find("\x07OnClick\x07\x0C"

@@ -51,7 +51,7 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.file; }
 
-// "fuzz_text_form_long_name_lfm": the target and the file name, in the letters, digits and
+// "fuzz_text_form_long_name_form": the target and the file name, in the letters, digits and
 // underscores a test name may have.
 std::string TestName(const Fixture& fixture) {
   std::string name = fixture.target + "_" + fixture.file.filename().string();
