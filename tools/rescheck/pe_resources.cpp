@@ -216,7 +216,15 @@ class DirectoryReader {
 
 }  // namespace
 
-std::string ResourceId::ToString() const { return number ? "#" + std::to_string(*number) : name; }
+std::string ResourceId::ToString() const {
+  if (!number) return name;
+  // Appended rather than written as "#" + std::to_string(...): GCC 12 at -O3 warns
+  // (-Wrestrict) inside the inlined operator+ of a literal and a temporary string, a known
+  // false positive of its string-length analysis.
+  std::string text = "#";
+  text += std::to_string(*number);
+  return text;
+}
 
 std::vector<Resource> ReadPeResources(std::span<const std::uint8_t> file) {
   Image image(file);
