@@ -232,7 +232,9 @@ TEST(DebugLogPath, TheLastOptionElseTheVariableNamedAfterTheExecutable) {
       {{"--debug-log=a.log"}, "from-env.log", "a.log"},
       {{"--debug-log=a.log", "x", "--debug-log=b.log"}, std::nullopt, "b.log"},
       {{"--debug-log"}, std::nullopt, std::nullopt},
-      {{"--debug-log="}, "from-env.log", std::nullopt},
+      {{"--debug-log="}, "from-env.log", "from-env.log"},
+      {{"--debug-log="}, std::nullopt, std::nullopt},
+      {{"--debug-log=a.log", "--debug-log="}, "from-env.log", "a.log"},
       {{"-debug-log=c.log"}, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
