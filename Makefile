@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test build fuzz bench windows windows-test deps clean
+.PHONY: all run test build deb fuzz bench windows windows-test deps clean
 
 all: build
 
@@ -14,12 +14,14 @@ build: deps
 run: build
 	scripts/run-program build/release/shell/horoscope samples build/screenshots
 
-# The Linux tests, then the Windows build and its tests under Wine.
+# The Linux tests, then the Windows build and its tests under Wine, then the ordinary CMake
+# build (GCC, Release at -O3, no presets) that must build without a warning.
 test: deps
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
 	$(MAKE) --no-print-directory windows-test
+	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
 
 # The 64-bit Windows program, cross-built with MinGW-w64 and linked statically. The libraries it
 # needs are built for Windows once, from Debian's sources, into build/windows-deps.
@@ -34,6 +36,11 @@ windows: deps
 windows-test: windows
 	WINEPREFIX=$(CURDIR)/build/windows/wine-prefix scripts/wine-run cmd /c exit
 	ctest --preset windows --parallel $$(nproc)
+
+# The Debian binary package in build/deb/, checked with lintian, appstreamcli and
+# desktop-file-validate, then installed with apt into a clean Debian 12 root and started there.
+deb: deps
+	scripts/build-deb
 
 # Builds the fuzz targets and runs each for a bounded time; fails on any finding.
 fuzz: deps

@@ -1,6 +1,6 @@
 # Installs the build into a scratch prefix and checks that the menu entry's program and icon are
 # where the desktop looks for them. Invoked by ctest with BUILD_DIR, CONFIG, PREFIX, BINDIR,
-# DATADIR and DESKTOP_FILE_VALIDATE (empty when the tool is missing) set.
+# DATADIR, DESKTOP_FILE_VALIDATE and APPSTREAMCLI (each empty when the tool is missing) set.
 
 include("${CMAKE_CURRENT_LIST_DIR}/image_size.cmake")
 
@@ -61,4 +61,22 @@ endif()
 file(READ "${svg}" start LIMIT 200)
 if(NOT start MATCHES "^<svg ")
   message(FATAL_ERROR "${svg} does not start with an <svg> element")
+endif()
+
+# The software centres' description: valid, and launching the menu entry installed above.
+file(GLOB metainfo "${PREFIX}/${DATADIR}/metainfo/*.metainfo.xml")
+list(LENGTH metainfo metainfo_count)
+if(NOT metainfo_count EQUAL 1)
+  message(FATAL_ERROR "expected one metainfo file in ${PREFIX}/${DATADIR}/metainfo: ${metainfo}")
+endif()
+file(READ "${metainfo}" metainfo_text)
+if(NOT metainfo_text MATCHES "<launchable type=\"desktop-id\">horoscope.desktop</launchable>")
+  message(FATAL_ERROR "${metainfo} does not launch horoscope.desktop")
+endif()
+if(APPSTREAMCLI)
+  execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --pedantic "${metainfo}"
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate ${metainfo}:\n${out}${err}")
+  endif()
 endif()
