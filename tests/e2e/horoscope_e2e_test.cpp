@@ -240,7 +240,9 @@ TEST_F(HoroscopeErrorBox, ClosingTheBoxCancelsAndEndsWithExitCode0) {
 TEST_F(HoroscopeWindow, ResizingMovesNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   // Larger, then smaller than the controls' extent: what still shows is what showed at first.
-  for (auto [width, height] : {std::pair{900, 700}, std::pair{300, 250}}) {
+  for (std::pair<int, int> size : {std::pair{900, 700}, std::pair{300, 250}}) {
+    const int width = size.first;
+    const int height = size.second;
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     x_->ResizeClient(*window_, width, height);
     Rect kept{0, 0, std::min(width, kClientWidth), std::min(height, kClientHeight)};

@@ -63,10 +63,12 @@ const Rect kDescriptionArea = LabelArea(kLabel4, 40);
 class Soak : public HoroscopeWindow {
  protected:
   bool Shows(const Image& shot, const Shown& expected) const {
-    return SameInside(shot, look_.at(expected.years), kYearsArea) &&
-           SameInside(shot, look_.at(expected.picture), kImage1) &&
-           SameInside(shot, look_.at(expected.description), kDescriptionArea);
+    return SameInside(shot, Look(expected.years), kYearsArea) &&
+           SameInside(shot, Look(expected.picture), kImage1) &&
+           SameInside(shot, Look(expected.description), kDescriptionArea);
   }
+
+  const Image& Look(int sign) const { return look_.at(static_cast<std::size_t>(sign)); }
 
   // The first time a sign's picture loads: waits until the whole window has settled with it
   // (the picture as decoded, the years and description changed, nothing moving a moment later)
