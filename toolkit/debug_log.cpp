@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #ifdef _WIN32
-#include "toolkit/win32/utf16.h"
+#include "toolkit/platform/win32/utf16.h"
 #endif
 
 namespace toolkit {

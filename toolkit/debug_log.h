@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/process_environment.h"
+#include "toolkit/platform/process_environment.h"
 
 namespace toolkit {
 

@@ -1,9 +1,9 @@
-#include "toolkit/process_environment.h"
+#include "toolkit/platform/process_environment.h"
 
 #include <memory>
 
-#include "toolkit/win32/utf16.h"
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/win32/utf16.h"
+#include "toolkit/platform/win32/windows_api.h"
 
 // After <windows.h>, which it needs.
 #include <shellapi.h>

@@ -1,4 +1,4 @@
-#include "toolkit/pixel_memory.h"
+#include "toolkit/platform/pixel_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

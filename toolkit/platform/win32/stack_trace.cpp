@@ -1,4 +1,4 @@
-#include "toolkit/stack_trace.h"
+#include "toolkit/platform/stack_trace.h"
 
 #include <cxxabi.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/win32/utf16.h"
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/win32/utf16.h"
+#include "toolkit/platform/win32/windows_api.h"
 
 // After <windows.h>, which it needs.
 #include <dbghelp.h>

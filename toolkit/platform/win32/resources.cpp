@@ -1,9 +1,9 @@
-#include "toolkit/resources.h"
+#include "toolkit/platform/resources.h"
 
 #include <algorithm>
 
-#include "toolkit/win32/utf16.h"
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/win32/utf16.h"
+#include "toolkit/platform/win32/windows_api.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "toolkit/process_environment.h"
+#include "toolkit/platform/process_environment.h"
 
 namespace toolkit {
 

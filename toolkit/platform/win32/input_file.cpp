@@ -1,10 +1,10 @@
-#include "toolkit/input_file.h"
+#include "toolkit/platform/input_file.h"
 
 #include <algorithm>
 
 #include "toolkit/exception.h"
-#include "toolkit/win32/utf16.h"
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/win32/utf16.h"
+#include "toolkit/platform/win32/windows_api.h"
 
 namespace toolkit {
 

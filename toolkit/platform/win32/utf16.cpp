@@ -1,9 +1,9 @@
-#include "toolkit/win32/utf16.h"
+#include "toolkit/platform/win32/utf16.h"
 
 #include <climits>
 
 #include "toolkit/exception.h"
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/win32/windows_api.h"
 
 namespace toolkit::win32 {
 
