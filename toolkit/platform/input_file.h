@@ -27,11 +27,9 @@ class InputFile {
   std::uint64_t Size() const { return size_; }
 
  private:
-#ifdef _WIN32
-  void* handle_;
-#else
-  int fd_;
-#endif
+  // The system's handle of the open file, a descriptor or a Windows HANDLE, in an integer wide
+  // enough for either; each system's implementation converts it back.
+  std::intptr_t handle_ = 0;
   std::uint64_t size_ = 0;
 };
 

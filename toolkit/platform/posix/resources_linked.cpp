@@ -1,3 +1,4 @@
+#include "toolkit/platform/linked_resources.h"
 #include "toolkit/platform/resources.h"
 
 namespace toolkit {

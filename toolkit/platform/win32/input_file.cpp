@@ -27,31 +27,35 @@ HANDLE OpenRegularFile(const std::string& name) {
   return handle;
 }
 
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
 }  // namespace
 
-InputFile::InputFile(const std::string& name) : handle_(OpenRegularFile(name)) {
+InputFile::InputFile(const std::string& name) {
+  HANDLE handle = OpenRegularFile(name);
   LARGE_INTEGER size{};
-  if (handle_ != INVALID_HANDLE_VALUE && !GetFileSizeEx(handle_, &size)) {
-    CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+  if (handle != INVALID_HANDLE_VALUE && !GetFileSizeEx(handle, &size)) {
+    CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
   }
-  if (handle_ == INVALID_HANDLE_VALUE) throw FileOpenError("Unable to open file \"" + name + "\"");
+  if (handle == INVALID_HANDLE_VALUE) throw FileOpenError("Unable to open file \"" + name + "\"");
+  handle_ = reinterpret_cast<std::intptr_t>(handle);
   size_ = static_cast<std::uint64_t>(size.QuadPart);
 }
 
-InputFile::~InputFile() { CloseHandle(handle_); }
+InputFile::~InputFile() { CloseHandle(Handle(handle_)); }
 
 std::ptrdiff_t InputFile::Read(void* buffer, std::size_t size) noexcept {
   // ReadFile counts in DWORDs; a shorter read is a valid answer to a larger request.
   const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   DWORD count = 0;
-  if (!ReadFile(handle_, buffer, chunk, &count, nullptr)) return -1;
+  if (!ReadFile(Handle(handle_), buffer, chunk, &count, nullptr)) return -1;
   return static_cast<std::ptrdiff_t>(count);
 }
 
 bool InputFile::Rewind() noexcept {
   LARGE_INTEGER start{};
-  return SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) != 0;
+  return SetFilePointerEx(Handle(handle_), start, nullptr, FILE_BEGIN) != 0;
 }
 
 }  // namespace toolkit
