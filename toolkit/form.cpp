@@ -6,7 +6,7 @@
 #include "toolkit/exception.h"
 #include "toolkit/platform/resources.h"
 #include "toolkit/stream/component_reader.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 

@@ -1,6 +1,6 @@
 #include "toolkit/picture_format.h"
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 #include <cstdint>
 
@@ -69,6 +69,67 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     } else {
       AppendUtf8(out, unit);
     }
+  }
+  return out;
+}
+
+Utf8Sequence DecodeUtf8(std::string_view text) {
+  const auto byte = [text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  // The range of the second byte narrows where it would otherwise allow an overlong form, a
+  // surrogate or a value past U+10FFFF; the bytes after it range over all continuation bytes.
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {std::nullopt, 1};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= text.size() || byte(i) < low || byte(i) > high) return {std::nullopt, i};
+    code_point = (code_point << 6) | (byte(i) & 0x3Fu);
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {code_point, length};
+}
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const Utf8Sequence sequence = DecodeUtf8(text);
+    if (!sequence.code_point) return false;
+    text.remove_prefix(sequence.length);
+  }
+  return true;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const Utf8Sequence sequence = DecodeUtf8(text);
+    const char32_t code_point = sequence.code_point.value_or(0xFFFD);
+    if (code_point >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(code_point);
+    }
+    text.remove_prefix(sequence.length);
   }
   return out;
 }
