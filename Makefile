@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test build fuzz bench windows windows-test deps clean
+.PHONY: all run test build fuzz bench host-tools windows windows-test deps clean
 
 all: build
 
@@ -21,9 +21,15 @@ test: deps
 	ctest --preset test
 	$(MAKE) --no-print-directory windows-test
 
+# What the Windows build runs on the build machine: the layout description converter, the
+# resource checker and the end-to-end driver.
+host-tools: deps
+	cmake --preset host-tools
+	cmake --build --preset host-tools
+
 # The 64-bit Windows program, cross-built with MinGW-w64 and linked statically. The libraries it
 # needs are built for Windows once, from Debian's sources, into build/windows-deps.
-windows: deps
+windows: host-tools
 	scripts/build-windows-deps build/windows-deps
 	cmake --preset windows
 	cmake --build --preset windows
@@ -44,7 +50,7 @@ fuzz: deps
 # Builds with optimisation and prints one table of the program's figures beside the platform's
 # floor and its peers, the Windows program's under Wine included; fails only when something
 # cannot be measured.
-bench: deps
+bench: host-tools
 	scripts/build-windows-deps build/windows-deps
 	cmake --preset bench
 	cmake --build --preset bench

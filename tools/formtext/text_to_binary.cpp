@@ -96,7 +96,7 @@ class Converter {
   explicit Converter(std::string_view text) : lexer_(text) {}
 
   std::vector<std::uint8_t> Run() {
-    out_.insert(out_.end(), kStreamSignature.begin(), kStreamSignature.end());
+    for (const char c : kStreamSignature) Put(static_cast<std::uint8_t>(c));
     const Token& first = lexer_.Peek();
     if (!IsObjectKeyword(first)) {
       Fail(first.pos, "expected 'object', 'inherited' or 'inline' to open the root object, found " +

@@ -1,4 +1,4 @@
-#include "tests/e2e/x11_driver.h"
+#include "tests/support/x11_driver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace e2e {
+namespace testing_support {
 
 namespace {
 
@@ -286,4 +286,4 @@ std::vector<long> X11Driver::IconWidths(Window window) {
   return widths;
 }
 
-}  // namespace e2e
+}  // namespace testing_support

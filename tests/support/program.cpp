@@ -1,4 +1,4 @@
-#include "tests/e2e/program.h"
+#include "tests/support/program.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -8,22 +8,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "tests/e2e/x11_driver.h"
+#include "tests/support/x11_driver.h"
 
-namespace e2e {
-
-TempDirectory::TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "horoscope-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  }
-  path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+namespace testing_support {
 
 Program::Program(const std::filesystem::path& executable, const std::filesystem::path& directory) {
   pid_ = fork();
@@ -63,4 +50,4 @@ std::string Program::WaitForExit(std::chrono::milliseconds limit) {
   return "ended with status " + std::to_string(*status_);
 }
 
-}  // namespace e2e
+}  // namespace testing_support

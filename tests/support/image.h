@@ -6,7 +6,9 @@
 #include <ostream>
 #include <vector>
 
-namespace e2e {
+#include "tests/support/geometry.h"
+
+namespace testing_support {
 
 struct Rgb {
   std::uint8_t r = 0;
@@ -15,24 +17,6 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const Rgb& colour);
-
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  int Right() const { return left + width; }
-  int Bottom() const { return top + height; }
-  bool Contains(int x, int y) const { return x >= left && x < Right() && y >= top && y < Bottom(); }
-  Point Centre() const { return {left + width / 2, top + height / 2}; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rect& rect);
 
 // An RGB picture: a screenshot or a decoded file.
 class Image {
@@ -67,4 +51,4 @@ std::vector<std::pair<int, int>> InkBands(const Image& image, const Rect& region
 // Whether every pixel of `region` has the colour `colour`.
 bool Uniform(const Image& image, const Rect& region, const Rgb& colour);
 
-}  // namespace e2e
+}  // namespace testing_support

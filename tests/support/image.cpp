@@ -1,4 +1,4 @@
-#include "tests/e2e/image.h"
+#include "tests/support/image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -6,14 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-namespace e2e {
+namespace testing_support {
 
 std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
   return out << "rgb(" << int{colour.r} << ", " << int{colour.g} << ", " << int{colour.b} << ")";
-}
-
-std::ostream& operator<<(std::ostream& out, const Rect& rect) {
-  return out << rect.width << "x" << rect.height << "+" << rect.left << "+" << rect.top;
 }
 
 Image::Image(int width, int height)
@@ -93,4 +89,4 @@ bool Uniform(const Image& image, const Rect& region, const Rgb& colour) {
   return true;
 }
 
-}  // namespace e2e
+}  // namespace testing_support

@@ -7,21 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace e2e {
-
-// A fresh empty directory, removed with everything in it when this goes.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+namespace testing_support {
 
 // The program under test, started in a working directory of the test's choice. Killed when
 // this goes, if it is still running.
@@ -45,4 +31,4 @@ class Program {
   std::optional<int> status_;
 };
 
-}  // namespace e2e
+}  // namespace testing_support

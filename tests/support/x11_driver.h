@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/image.h"
+#include "tests/support/image.h"
 
-namespace e2e {
+namespace testing_support {
 
 // Polls `condition` until it holds or `limit` has passed. The limit only keeps a broken
 // program from hanging the test; nothing is timed.
@@ -73,4 +73,4 @@ class X11Driver {
   Window root_ = 0;
 };
 
-}  // namespace e2e
+}  // namespace testing_support
