@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test build deb fuzz bench windows windows-test deps clean
+.PHONY: all run test build deb fuzz bench host-tools windows windows-test deps clean
 
 all: build
 
@@ -23,9 +23,15 @@ test: deps
 	$(MAKE) --no-print-directory windows-test
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
 
+# What the Windows build runs on the build machine: the layout description converter, the
+# resource checker and the end-to-end driver.
+host-tools: deps
+	cmake --preset host-tools
+	cmake --build --preset host-tools
+
 # The 64-bit Windows program, cross-built with MinGW-w64 and linked statically. The libraries it
 # needs are built for Windows once, from Debian's sources, into build/windows-deps.
-windows: deps
+windows: host-tools
 	scripts/build-windows-deps build/windows-deps
 	cmake --preset windows
 	cmake --build --preset windows
@@ -51,7 +57,7 @@ fuzz: deps
 # Builds with optimisation and prints one table of the program's figures beside the platform's
 # floor and its peers, the Windows program's under Wine included; fails only when something
 # cannot be measured.
-bench: deps
+bench: host-tools
 	scripts/build-windows-deps build/windows-deps
 	cmake --preset bench
 	cmake --build --preset bench

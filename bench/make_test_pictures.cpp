@@ -12,13 +12,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
+
+#include "tests/support/jpeg_writer.h"
 
 namespace {
 
@@ -111,7 +108,7 @@ class Scene {
   }
 
   // One row of RGB samples.
-  void Row(int y, std::vector<JSAMPLE>& row) {
+  void Row(int y, std::uint8_t* row) {
     const float v = static_cast<float>(y) / kHeight;
     constexpr float kHorizon = 0.38F;
     std::vector<const Object*> crossing;
@@ -166,62 +163,15 @@ class Scene {
   }
 
  private:
-  static JSAMPLE Clamp(float value) {
+  static std::uint8_t Clamp(float value) {
     if (value < 0) return 0;
     if (value > 255) return 255;
-    return static_cast<JSAMPLE>(value + 0.5F);
+    return static_cast<std::uint8_t>(value + 0.5F);
   }
 
   ValueNoise broad_, shading_, texture1_, texture2_, texture3_, chroma_;
   std::vector<Object> objects_;
   Random random_{8};
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-class Compressor {
- public:
-  Compressor(const std::filesystem::path& path, bool progressive)
-      : file_(std::fopen(path.c_str(), "wb")) {
-    if (!file_) {
-      std::fprintf(stderr, "make_test_pictures: cannot write %s\n", path.c_str());
-      std::exit(1);
-    }
-    // libjpeg's own error handler: a message and exit, which is all a build step needs.
-    cinfo_.err = jpeg_std_error(&errors_);
-    jpeg_create_compress(&cinfo_);
-    jpeg_stdio_dest(&cinfo_, file_.get());
-    cinfo_.image_width = kWidth;
-    cinfo_.image_height = kHeight;
-    cinfo_.input_components = 3;
-    cinfo_.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo_);
-    jpeg_set_quality(&cinfo_, kQuality, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo_);
-    jpeg_start_compress(&cinfo_, TRUE);
-  }
-  ~Compressor() { jpeg_destroy_compress(&cinfo_); }
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
-
-  void Write(std::vector<JSAMPLE>& row) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo_, rows, 1);
-  }
-  void Finish() {
-    jpeg_finish_compress(&cinfo_);
-    if (std::fflush(file_.get()) != 0) {
-      std::fprintf(stderr, "make_test_pictures: write error\n");
-      std::exit(1);
-    }
-  }
-
- private:
-  std::unique_ptr<std::FILE, FileCloser> file_;
-  jpeg_compress_struct cinfo_{};
-  jpeg_error_mgr errors_{};
 };
 
 }  // namespace
@@ -233,16 +183,14 @@ int main(int argc, char** argv) {
   }
   std::filesystem::path directory(argv[1]);
   std::filesystem::create_directories(directory);
-  Scene scene;
-  Compressor baseline(directory / "baseline.jpg", false);
-  Compressor progressive(directory / "progressive.jpg", true);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(kWidth) * 3);
-  for (int y = 0; y < kHeight; ++y) {
-    scene.Row(y, row);
-    baseline.Write(row);
-    progressive.Write(row);
+  for (const bool progressive : {false, true}) {
+    // Each file from a scene of its own: the scene's sensor noise is drawn row by row.
+    Scene scene;
+    const std::vector<std::uint8_t> jpeg = testing_support::EncodeJpeg(
+        {.width = kWidth, .height = kHeight, .progressive = progressive, .quality = kQuality},
+        [&scene](int y, std::uint8_t* rgb) { scene.Row(y, rgb); });
+    testing_support::WriteFile(directory / (progressive ? "progressive.jpg" : "baseline.jpg"),
+                               jpeg);
   }
-  baseline.Finish();
-  progressive.Finish();
   return 0;
 }

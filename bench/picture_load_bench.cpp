@@ -31,9 +31,8 @@
 #include <memory>
 #include <string>
 #include <vector>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
 
+#include "tests/support/reference_decoder.h"
 #include "toolkit/picture.h"
 
 #ifndef _WIN32
@@ -42,74 +41,12 @@ extern char** environ;
 
 namespace {
 
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  std::unique_ptr<std::uint8_t[]> pixels;
-};
+using testing_support::DecodeReference;
+using Decoded = testing_support::ReferencePicture;
 
-// The floor. libjpeg's own file source and error handler: the loop as its manual gives it.
-// With `into`, the pixels go there instead of into a fresh buffer: decoding alone.
+// The floor: libjpeg's own file source and error handler, the loop as its manual gives it.
 Decoded FloorLoad(const std::string& path, std::uint8_t* into = nullptr) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw std::runtime_error("cannot open " + path);
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.dct_method = JDCT_ISLOW;
-  cinfo.do_fancy_upsampling = TRUE;
-  cinfo.out_color_space = JCS_EXT_BGRX;
-  cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
-  jpeg_start_decompress(&cinfo);
-  Decoded out;
-  out.width = static_cast<int>(cinfo.output_width);
-  out.height = static_cast<int>(cinfo.output_height);
-  const std::size_t stride = std::size_t{cinfo.output_width} * 4;
-  if (into == nullptr) {
-    out.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(stride * cinfo.output_height);
-    into = out.pixels.get();
-  }
-  std::vector<JSAMPROW> rows(cinfo.output_height);
-  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = into + y * stride;
-  if (cinfo.buffered_image) {
-    while (jpeg_consume_input(&cinfo) != JPEG_REACHED_EOI) {
-    }
-    jpeg_start_output(&cinfo, cinfo.input_scan_number);
-  }
-  while (cinfo.output_scanline < cinfo.output_height) {
-    jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline,
-                        cinfo.output_height - cinfo.output_scanline);
-  }
-  if (cinfo.buffered_image) jpeg_finish_output(&cinfo);
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  std::fclose(file);
-  return out;
-}
-
-struct Header {
-  std::size_t pixel_bytes = 0;
-  bool progressive = false;
-};
-
-Header ReadHeader(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw std::runtime_error("cannot open " + path);
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
-  jpeg_read_header(&cinfo, TRUE);
-  Header header;
-  header.pixel_bytes = std::size_t{cinfo.image_width} * cinfo.image_height * 4;
-  header.progressive = cinfo.progressive_mode != 0;
-  jpeg_destroy_decompress(&cinfo);
-  std::fclose(file);
-  return header;
+  return DecodeReference(path, into);
 }
 
 void LoadOurs(benchmark::State& state, const std::string& path) {
@@ -132,7 +69,9 @@ void LoadFloor(benchmark::State& state, const std::string& path) {
 void DecodeAlone(benchmark::State& state, const std::string& path) {
   static std::vector<std::uint8_t> buffer;
   // Zero-filled when it grows: every page is in place before the timing starts.
-  buffer.resize(std::max(buffer.size(), ReadHeader(path).pixel_bytes));
+  const testing_support::JpegHeader header = testing_support::ReadJpegHeader(path);
+  buffer.resize(
+      std::max(buffer.size(), std::size_t(header.width) * std::size_t(header.height) * 4));
   for (auto _ : state) {
     FloorLoad(path, buffer.data());
     benchmark::DoNotOptimize(buffer.data());
@@ -251,7 +190,7 @@ int main(int argc, char** argv) {
 
   try {
     for (const File& file : files) {
-      if (ReadHeader(file.path).progressive != file.progressive) {
+      if (testing_support::ReadJpegHeader(file.path).progressive != file.progressive) {
         throw std::runtime_error(file.path + " is not a " +
                                  (file.progressive ? "progressive" : "baseline") + " JPEG");
       }

@@ -48,6 +48,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/form_layout.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/picture.h"
 
 namespace {
@@ -80,17 +82,17 @@ void PrintValue(const std::string& key, T value) {
 }
 
 // The window's layout, in client-area pixels, as its layout description gives it.
-struct Rect {
-  int left, top, width, height;
-  int Right() const { return left + width; }
-  int Bottom() const { return top + height; }
-  bool Intersects(int x, int y, int w, int h) const {
-    return x < Right() && x + w > left && y < Bottom() && y + h > top;
-  }
-};
-constexpr Rect kListInterior{64 + 3, 152 + 3, 192 - 6, 251 - 6};
-constexpr Rect kButton1{78, 434, 180, 32};
-constexpr Rect kImage1{312, 148, 268, 262};
+using testing_support::Rect;
+const Rect kListBox1 = testing_support::WindowLayout().Bounds("ListBox1");
+const Rect kListInterior{kListBox1.left + 3, kListBox1.top + 3, kListBox1.width - 6,
+                         kListBox1.height - 6};
+const Rect kButton1 = testing_support::WindowLayout().Bounds("Button1");
+const Rect kImage1 = testing_support::WindowLayout().Bounds("Image1");
+
+bool Intersects(const Rect& rect, const XRectangle& area) {
+  return area.x < rect.Right() && area.x + area.width > rect.left && area.y < rect.Bottom() &&
+         area.y + area.height > rect.top;
+}
 
 struct Rgb {
   std::uint8_t r, g, b;
@@ -336,7 +338,7 @@ class Probe {
       if (event.type == damage_event_ + XDamageNotify) {
         auto* damage = reinterpret_cast<XDamageNotifyEvent*>(&event);
         const XRectangle& a = damage->area;
-        if (damage->drawable == window_ && kImage1.Intersects(a.x, a.y, a.width, a.height)) {
+        if (damage->drawable == window_ && Intersects(kImage1, a)) {
           last_damage = Clock::now();
         }
       }
@@ -430,12 +432,6 @@ std::unique_ptr<toolkit::TPicture> Load(const std::string& path) {
   return picture;
 }
 
-std::string TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "window-probe-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a temporary directory");
-  return pattern;
-}
-
 // The first GTK 3 program on a display probes OpenGL, loading Mesa (tens of megabytes), and
 // leaves what it found on the root window (GDK_VISUALS) for every later one. One start before
 // measuring makes each measured start a later one, as it is in a desktop session.
@@ -464,7 +460,8 @@ int Startup(int rounds, const std::vector<std::string>& programs) {
     named.emplace_back(program.substr(0, equals), program.substr(equals + 1));
   }
   Probe probe;
-  std::string directory = TempDirectory();
+  const testing_support::TempDirectory temp("window-probe-");
+  const std::string directory = temp.Path().string();
   std::map<std::string, std::vector<double>> series;
   // One start of each first, untimed: the page cache then holds the programs and their
   // libraries, as it does for every start after the first on a desktop.
@@ -480,7 +477,6 @@ int Startup(int rounds, const std::vector<std::string>& programs) {
     }
   }
   for (const auto& [key, values] : series) PrintSeries(key, values);
-  rmdir(directory.c_str());
   return 0;
 }
 
@@ -543,7 +539,8 @@ int Session(const std::string& program, const std::string& directory, int rounds
 
 int Idle(const std::string& program) {
   Probe probe;
-  std::string directory = TempDirectory();
+  const testing_support::TempDirectory temp("window-probe-");
+  const std::string directory = temp.Path().string();
   WarmUp(probe, program, directory);
   probe.Start(program, directory);
   probe.WaitQuiet(milliseconds(500));
@@ -551,7 +548,6 @@ int Idle(const std::string& program) {
   MeasureIdle("idle.floor", probe.Pid());
   PrintValue("memory.floor.rss_kb", StatusKb(probe.Pid(), "VmRSS"));
   probe.Stop();
-  rmdir(directory.c_str());
   return 0;
 }
 

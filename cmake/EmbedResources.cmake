@@ -15,7 +15,7 @@ foreach(i RANGE ${last})
   string(APPEND table "    {\"${name}\", kData${i}},\n")
 endforeach()
 file(WRITE "${OUTPUT}.tmp" "// Generated at build time from the program's resource files.\n"
-  "#include \"toolkit/resources.h\"\n\nnamespace toolkit {\nnamespace {\n${body}"
+  "#include \"toolkit/platform/linked_resources.h\"\n\nnamespace toolkit {\nnamespace {\n${body}"
   "constexpr EmbeddedResource kResources[] = {\n${table}};\n}  // namespace\n\n"
   "std::span<const EmbeddedResource> LinkedResources() { return kResources; }\n\n"
   "}  // namespace toolkit\n")

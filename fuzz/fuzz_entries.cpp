@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "tests/toolkit/test_form.h"
 #include "toolkit/exception.h"
 #include "toolkit/picture.h"
@@ -197,32 +196,6 @@ class StreamShape {
   std::size_t offset_ = 0;
 };
 
-// A directory of this process's own under the temporary directory, removed when it ends.
-class PrivateDirectory {
- public:
-  PrivateDirectory() {
-    // A fresh name until one is free: create_directory makes it only when it did not exist.
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = std::filesystem::temp_directory_path() /
-              ("horoscope-fuzz-" + std::to_string(random()) + std::to_string(random()));
-      if (std::filesystem::create_directory(path_)) return;
-    }
-    throw std::runtime_error("no private directory could be made under the temporary directory");
-  }
-  ~PrivateDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateDirectory(const PrivateDirectory&) = delete;
-  PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace
 
 void ReadStreamInput(std::span<const std::uint8_t> input) {
@@ -251,7 +224,7 @@ void ConvertTextInput(std::span<const std::uint8_t> input) {
 }
 
 void LoadPictureInput(std::span<const std::uint8_t> input) {
-  static const PrivateDirectory directory;
+  static const testing_support::TempDirectory directory("horoscope-fuzz-");
   static const std::string path = (directory.Path() / "1.jpg").string();
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

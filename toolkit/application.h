@@ -8,7 +8,7 @@
 
 #include "toolkit/component.h"
 #include "toolkit/form.h"
-#include "toolkit/process_environment.h"
+#include "toolkit/platform/process_environment.h"
 #include "toolkit/widgetset/widgetset.h"
 
 namespace toolkit {

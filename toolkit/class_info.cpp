@@ -1,6 +1,6 @@
 #include "toolkit/class_info.h"
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 

@@ -5,7 +5,7 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/list_box.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 

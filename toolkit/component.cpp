@@ -1,7 +1,7 @@
 #include "toolkit/component.h"
 
 #include "toolkit/exception.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "toolkit/stack_trace.h"
+#include "toolkit/platform/stack_trace.h"
 
 namespace toolkit {
 

@@ -4,9 +4,9 @@
 
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
-#include "toolkit/resources.h"
+#include "toolkit/platform/resources.h"
 #include "toolkit/stream/component_reader.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 

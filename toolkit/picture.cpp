@@ -1,7 +1,7 @@
 #include "toolkit/picture.h"
 
 #include "toolkit/exception.h"
-#include "toolkit/input_file.h"
+#include "toolkit/platform/input_file.h"
 
 namespace toolkit {
 

@@ -1,7 +1,6 @@
 #include "toolkit/picture_format.h"
 
-#include "toolkit/jpeg/jpeg_format.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 
@@ -28,13 +27,21 @@ const PictureFormat* PictureFormats::FindByContent(std::span<const std::uint8_t>
   return nullptr;
 }
 
-const PictureFormats& PictureFormats::Default() {
-  static const PictureFormats formats = [] {
-    PictureFormats f;
-    f.Register(JpegFormat());
-    return f;
-  }();
+namespace {
+
+// Made on first use, so that registrations in other files find it whichever of them the
+// program initialises first.
+PictureFormats& RegisteredFormats() {
+  static PictureFormats formats;
   return formats;
+}
+
+}  // namespace
+
+const PictureFormats& PictureFormats::Default() { return RegisteredFormats(); }
+
+PictureFormatRegistration::PictureFormatRegistration(const PictureFormat& format) {
+  RegisteredFormats().Register(format);
 }
 
 std::string_view FileExtension(std::string_view file_name) {

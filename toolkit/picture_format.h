@@ -16,7 +16,7 @@ class InputFile;
 // decoder, a function from an open file to a complete raster. A decoder reports failure by
 // throwing an Exception with the format's message.
 struct PictureFormat {
-  // Semicolon-separated, without full stops: "jpeg;jpg;jpe;jfif".
+  // Semicolon-separated, without full stops: "tiff;tif".
   std::string_view extensions;
   bool (*recognises)(std::span<const std::uint8_t> head);
   std::unique_ptr<Raster> (*decode)(InputFile& file);
@@ -33,11 +33,20 @@ class PictureFormats {
   const PictureFormat* FindByExtension(std::string_view extension) const;
   const PictureFormat* FindByContent(std::span<const std::uint8_t> head) const;
 
-  // The formats every picture knows: JPEG.
+  // The formats every picture knows: those registered by a PictureFormatRegistration.
   static const PictureFormats& Default();
 
  private:
   std::vector<PictureFormat> formats_;
+};
+
+// Adds a format to PictureFormats::Default() while the program starts: each format's library
+// defines one at namespace scope, and its objects are linked whole into every program (see
+// toolkit/CMakeLists.txt), so that no format is left out for want of a reference to it. The
+// formats are read, never changed, once main has begun.
+class PictureFormatRegistration {
+ public:
+  explicit PictureFormatRegistration(const PictureFormat& format);
 };
 
 // The characters after the last full stop of the file name, without the full stop; empty when

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "toolkit/pixel_memory.h"
+#include "toolkit/platform/pixel_memory.h"
 
 namespace toolkit {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "tests/e2e/horoscope_window.h"
-#include "tests/e2e/image.h"
-#include "tests/e2e/jpeg_files.h"
-#include "tests/e2e/program.h"
-#include "tests/e2e/x11_driver.h"
+#include "tests/support/image.h"
+#include "tests/support/jpeg_files.h"
+#include "tests/support/program.h"
+#include "tests/support/x11_driver.h"
 
 namespace e2e {
 namespace {

@@ -9,28 +9,32 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/image.h"
-#include "tests/e2e/program.h"
-#include "tests/e2e/x11_driver.h"
+#include "tests/support/form_layout.h"
+#include "tests/support/image.h"
+#include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x11_driver.h"
 
 namespace e2e {
 
+using namespace testing_support;
+
 // The window's layout, in client-area pixels, as its layout description gives it.
-inline constexpr Point kFormCorner{538, 236};
-inline constexpr int kClientWidth = 591;
-inline constexpr int kClientHeight = 487;
-inline constexpr Rect kListBox1{64, 152, 192, 251};
-inline constexpr Rect kButton1{78, 434, 180, 32};
-inline constexpr Rect kButton2{332, 433, 176, 39};
-inline constexpr Rect kImage1{312, 148, 268, 262};
+inline const Point kFormCorner = WindowLayout().Corner("Form1");
+inline const int kClientWidth = WindowLayout().Integer("Form1", "ClientWidth");
+inline const int kClientHeight = WindowLayout().Integer("Form1", "ClientHeight");
+inline const Rect kListBox1 = WindowLayout().Bounds("ListBox1");
+inline const Rect kButton1 = WindowLayout().Bounds("Button1");
+inline const Rect kButton2 = WindowLayout().Bounds("Button2");
+inline const Rect kImage1 = WindowLayout().Bounds("Image1");
 // Labels size themselves to their text: only their top-left corners are fixed.
-inline constexpr Point kLabel1{104, 112};
-inline constexpr Point kLabel2{248, 56};
-inline constexpr Point kLabel3{232, 16};
-inline constexpr Point kLabel4{288, 88};
+inline const Point kLabel1 = WindowLayout().Corner("Label1");
+inline const Point kLabel2 = WindowLayout().Corner("Label2");
+inline const Point kLabel3 = WindowLayout().Corner("Label3");
+inline const Point kLabel4 = WindowLayout().Corner("Label4");
 // Inside the list's border.
-inline constexpr Rect kListInterior{kListBox1.left + 3, kListBox1.top + 3, kListBox1.width - 6,
-                                    kListBox1.height - 6};
+inline const Rect kListInterior{kListBox1.left + 3, kListBox1.top + 3, kListBox1.width - 6,
+                                kListBox1.height - 6};
 
 // Where a label's text lies: from a little before its corner to well past its stored width, and
 // no further down than where the next label below it starts.

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "tests/e2e/horoscope_window.h"
-#include "tests/e2e/image.h"
-#include "tests/e2e/jpeg_files.h"
+#include "tests/support/image.h"
+#include "tests/support/jpeg_files.h"
 
 namespace e2e {
 namespace {

@@ -7,7 +7,7 @@
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/headless/headless_widgetset.h"
-#include "toolkit/resources.h"
+#include "toolkit/platform/resources.h"
 
 namespace horoscope {
 namespace {

@@ -15,7 +15,7 @@ void PatternPixel(int x, int y, std::uint8_t rgb[3]) {
   rgb[2] = static_cast<std::uint8_t>(((x + y) * 255) / 700);
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
+std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options, const RgbRows& rgb_rows) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -42,13 +42,13 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
   }
   if (options.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
+  std::vector<std::uint8_t> rgb_row(static_cast<std::size_t>(options.width) * 3);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(options.width) *
                                 static_cast<std::size_t>(cinfo.input_components));
   while (cinfo.next_scanline < cinfo.image_height) {
-    int y = static_cast<int>(cinfo.next_scanline);
+    rgb_rows(static_cast<int>(cinfo.next_scanline), rgb_row.data());
     for (int x = 0; x < options.width; ++x) {
-      std::uint8_t rgb[3];
-      PatternPixel(x, y, rgb);
+      const std::uint8_t* rgb = &rgb_row[static_cast<std::size_t>(x) * 3];
       if (options.grayscale) {
         row[static_cast<std::size_t>(x)] = rgb[0];
       } else if (cmyk) {
@@ -70,6 +70,12 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return bytes;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
+  return EncodeJpeg(options, [width = options.width](int y, std::uint8_t* rgb) {
+    for (int x = 0; x < width; ++x) PatternPixel(x, y, rgb + static_cast<std::size_t>(x) * 3);
+  });
 }
 
 namespace {
@@ -130,6 +136,7 @@ void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
+  out.flush();
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 

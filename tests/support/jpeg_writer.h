@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -33,7 +34,13 @@ struct JpegOptions {
 // flipped rows or a wrong stride show. Returns R, G, B for (x, y).
 void PatternPixel(int x, int y, std::uint8_t rgb[3]);
 
-// Encodes the pattern with libjpeg.
+// Fills `rgb`, options.width pixels of R, G, B, with row `y` of a picture.
+using RgbRows = std::function<void(int y, std::uint8_t* rgb)>;
+
+// Encodes the picture of `rgb_rows` with libjpeg, as `options` says; grayscale and CMYK files are
+// made from the red channel and from the inverse of the colour.
+std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options, const RgbRows& rgb_rows);
+// The same for the test pattern.
 std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options);
 
 // The same file claiming other dimensions in its frame header.

@@ -1,42 +1,48 @@
 #include "tests/support/temp_dir.h"
 
-#include <cstdlib>
+#include <random>
 #include <string>
+#include <system_error>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-
-#include <random>
 #endif
 
 namespace testing_support {
 
-ScopedWorkingDirectory::ScopedWorkingDirectory() : previous_(std::filesystem::current_path()) {
-#ifdef _WIN32
+TempDirectory::TempDirectory(std::string_view prefix) {
+  // A fresh name until one is free: create_directory makes the directory only where there was
+  // none.
   std::random_device random;
-  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-    auto candidate =
-        std::filesystem::temp_directory_path() / ("horoscope-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(candidate)) path_ = candidate;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() /
+        (std::string(prefix) + std::to_string(random()) + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
+      path_ = candidate;
+      return;
+    }
   }
-  if (path_.empty())
-    throw std::filesystem::filesystem_error("no fresh directory",
-                                            std::make_error_code(std::errc::file_exists));
-#else
-  std::string pattern = (std::filesystem::temp_directory_path() / "horoscope-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    throw std::filesystem::filesystem_error("mkdtemp", std::make_error_code(std::errc::io_error));
-  path_ = pattern;
-#endif
-  std::filesystem::current_path(path_);
+  throw std::filesystem::filesystem_error("no fresh directory under the temporary directory",
+                                          std::make_error_code(std::errc::file_exists));
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  // Tests take permissions away to make files unreadable; removal needs them back.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory() : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory_.Path());
 }
 
 ScopedWorkingDirectory::~ScopedWorkingDirectory() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 #ifdef _WIN32

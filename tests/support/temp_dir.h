@@ -1,8 +1,24 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace testing_support {
+
+// A fresh empty directory under the system's temporary directory, its name starting with
+// `prefix`; removed with everything in it when this goes.
+class TempDirectory {
+ public:
+  explicit TempDirectory(std::string_view prefix = "horoscope-test-");
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // A fresh directory that is also the current working directory while the object lives: the
 // program reads its pictures from there.
@@ -13,11 +29,11 @@ class ScopedWorkingDirectory {
   ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
   ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
 
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return directory_.Path(); }
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path path_;
+  TempDirectory directory_;
 };
 
 // How many files the process has open, to show a failed load leaves none behind. On Windows only

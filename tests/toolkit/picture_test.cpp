@@ -18,7 +18,7 @@
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/exception.h"
-#include "toolkit/input_file.h"
+#include "toolkit/platform/input_file.h"
 
 namespace toolkit {
 namespace {

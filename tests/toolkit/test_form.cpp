@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "toolkit/resources.h"
+#include "toolkit/platform/resources.h"
 #include "tools/formtext/text_to_binary.h"
 
 namespace toolkit::testing {

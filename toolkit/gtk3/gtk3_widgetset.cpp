@@ -13,8 +13,8 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/list_box.h"
+#include "toolkit/platform/resources.h"
 #include "toolkit/raster.h"
-#include "toolkit/resources.h"
 
 namespace toolkit {
 

@@ -7,8 +7,8 @@
 // The message codes and macros of the decoder's own error handling.
 #include <jerror.h>
 
-#include "toolkit/input_file.h"
 #include "toolkit/jpeg/jpeg_format.h"
+#include "toolkit/platform/input_file.h"
 
 // libjpeg reports fatal errors through error_exit, which must not return. It longjmps back to
 // the setjmp of the phase that called into the library; each phase is a function whose locals

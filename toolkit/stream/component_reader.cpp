@@ -8,15 +8,11 @@
 #include "toolkit/exception.h"
 #include "toolkit/form.h"
 #include "toolkit/stream/stream_cursor.h"
-#include "toolkit/stream/value_type.h"
-#include "toolkit/text.h"
+#include "toolkit/stream/stream_format.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 namespace {
-
-constexpr std::uint8_t kFlagInherited = 0x01;
-constexpr std::uint8_t kFlagChildPosition = 0x02;
-constexpr std::uint8_t kFlagInline = 0x04;
 
 struct RecordHeader {
   std::size_t offset;
@@ -57,8 +53,7 @@ class ComponentReader {
 
  private:
   void ReadSignature() {
-    static constexpr std::string_view kSignature = "TPF0";
-    for (char expected : kSignature) {
+    for (char expected : kStreamSignature) {
       if (cursor_.AtEnd() ||
           cursor_.ReadByte("the signature") != static_cast<std::uint8_t>(expected)) {
         cursor_.FailAt(0, "not a component stream (the signature TPF0 is missing)");
@@ -69,9 +64,9 @@ class ComponentReader {
   RecordHeader ReadHeader() {
     RecordHeader header{cursor_.Offset(), {}, {}};
     std::uint8_t first = cursor_.PeekByte("a component");
-    if ((first & 0xF0) == 0xF0) {
+    if ((first & kRecordPrefix) == kRecordPrefix) {
       cursor_.ReadByte("the component prefix");
-      std::uint8_t flags = first & 0x0F;
+      std::uint8_t flags = first & static_cast<std::uint8_t>(~kRecordPrefix);
       if ((flags & (kFlagInherited | kFlagInline)) != 0) {
         cursor_.FailAt(header.offset, "inherited and inline components are not supported");
       }

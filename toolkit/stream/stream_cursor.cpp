@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "toolkit/exception.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace toolkit {
 

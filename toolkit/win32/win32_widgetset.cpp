@@ -11,8 +11,8 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/list_box.h"
+#include "toolkit/platform/win32/utf16.h"
 #include "toolkit/raster.h"
-#include "toolkit/win32/utf16.h"
 
 // After <windows.h>, which it needs.
 #include <commctrl.h>

@@ -28,8 +28,8 @@
 #include <string_view>
 
 #include "toolkit/control.h"
+#include "toolkit/platform/win32/windows_api.h"
 #include "toolkit/widgetset/widgetset.h"
-#include "toolkit/win32/windows_api.h"
 
 namespace toolkit {
 

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,7 +11,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "toolkit/stream/value_type.h"
+#include "toolkit/stream/stream_format.h"
+#include "toolkit/text/text.h"
 #include "tools/formtext/text_lexer.h"
 
 namespace toolkit::formtext {
@@ -41,11 +41,6 @@ constexpr std::size_t kMaxShortString = 255;
 // The value types are those the stream reader knows.
 using enum ValueType;
 
-constexpr std::uint8_t kPrefixMask = 0xF0;
-constexpr std::uint8_t kFlagInherited = 0x01;
-constexpr std::uint8_t kFlagChildPos = 0x02;
-constexpr std::uint8_t kFlagInline = 0x04;
-
 [[noreturn]] void Fail(SourcePos pos, const std::string& message) {
   throw SyntaxError(pos.line, pos.column, message);
 }
@@ -54,20 +49,8 @@ std::string At(SourcePos pos) {
   return "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column);
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool IsWord(const Token& token, std::string_view word) {
-  return token.kind == TokenKind::kIdent && EqualsIgnoringCase(token.text, word);
+  return token.kind == TokenKind::kIdent && SameIdentifier(token.text, word);
 }
 
 bool IsSymbol(const Token& token, char symbol) {
@@ -113,7 +96,7 @@ class Converter {
   explicit Converter(std::string_view text) : lexer_(text) {}
 
   std::vector<std::uint8_t> Run() {
-    Put({'T', 'P', 'F', '0'});
+    for (const char c : kStreamSignature) Put(static_cast<std::uint8_t>(c));
     const Token& first = lexer_.Peek();
     if (!IsObjectKeyword(first)) {
       Fail(first.pos, "expected 'object', 'inherited' or 'inline' to open the root object, found " +
@@ -133,9 +116,6 @@ class Converter {
   void Put(ValueType type) { Put(static_cast<std::uint8_t>(type)); }
   // One at a time: GCC 12 at -O2 falsely reports an overflow (-Wstringop-overflow) when a list
   // is inserted into the still empty vector.
-  void Put(std::initializer_list<std::uint8_t> bytes) {
-    for (std::uint8_t byte : bytes) out_.push_back(byte);
-  }
 
   template <typename T>
   void PutLittleEndian(T value) {
@@ -254,12 +234,12 @@ class Converter {
     // Without a colon the one identifier is the class: "object TFoo" is an unnamed object.
 
     const std::optional<std::int32_t> position = ReadBracketInteger("child position");
-    if (position) flags |= kFlagChildPos;
-    if (flags != 0) Put(static_cast<std::uint8_t>(kPrefixMask | flags));
+    if (position) flags |= kFlagChildPosition;
+    if (flags != 0) Put(static_cast<std::uint8_t>(kRecordPrefix | flags));
     if (position) PutInteger(*position);
     // A record's first byte is its prefix when it is F0 or more, else the length of its class
     // name: a longer class name would read back as a prefix.
-    if (type.text.size() >= kPrefixMask) {
+    if (type.text.size() >= kRecordPrefix) {
       Fail(type.pos, "class name " + Describe(type) + " is longer than 239 bytes");
     }
     PutShortString(type.text, type.pos, "class name " + Describe(type));
@@ -355,11 +335,11 @@ class Converter {
       }
       case TokenKind::kIdent: {
         const Token ident = lexer_.Next();
-        if (EqualsIgnoringCase(ident.text, "true")) {
+        if (SameIdentifier(ident.text, "true")) {
           Put(kTrue);
-        } else if (EqualsIgnoringCase(ident.text, "false")) {
+        } else if (SameIdentifier(ident.text, "false")) {
           Put(kFalse);
-        } else if (EqualsIgnoringCase(ident.text, "nil")) {
+        } else if (SameIdentifier(ident.text, "nil")) {
           Put(kNil);
         } else {
           Put(kIdent);
@@ -507,7 +487,10 @@ class Converter {
     for (const StringPiece& piece : pieces) {
       if (piece.is_code) {
         units.push_back(static_cast<std::uint16_t>(piece.code));
-      } else if (!AppendUtf16(piece.bytes, units)) {
+      } else if (IsUtf8(piece.bytes)) {
+        const std::u16string text = Utf8ToUtf16(piece.bytes);
+        units.insert(units.end(), text.begin(), text.end());
+      } else {
         Fail(piece.pos,
              "invalid UTF-8 in a string that also holds character codes above 127 (such a string "
              "is stored as UTF-16)");
@@ -516,51 +499,6 @@ class Converter {
     Put(kWString);
     PutCount(units.size(), pos, "string");
     for (const std::uint16_t unit : units) PutLittleEndian(unit);
-  }
-
-  // Strict decoding: overlong forms, surrogates and values past U+10FFFF are rejected.
-  static bool AppendUtf16(std::string_view text, std::vector<std::uint16_t>& units) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-      const auto lead = static_cast<unsigned char>(text[i]);
-      std::uint32_t code = 0;
-      std::size_t length = 0;
-      std::uint32_t minimum = 0;
-      if (lead < 0x80) {
-        code = lead;
-        length = 1;
-      } else if ((lead & 0xE0) == 0xC0) {
-        code = lead & 0x1Fu;
-        length = 2;
-        minimum = 0x80;
-      } else if ((lead & 0xF0) == 0xE0) {
-        code = lead & 0x0Fu;
-        length = 3;
-        minimum = 0x800;
-      } else if ((lead & 0xF8) == 0xF0) {
-        code = lead & 0x07u;
-        length = 4;
-        minimum = 0x10000;
-      } else {
-        return false;
-      }
-      if (text.size() - i < length) return false;
-      for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return false;
-        code = (code << 6) | (next & 0x3Fu);
-      }
-      if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-      if (code >= 0x10000) {
-        code -= 0x10000;
-        units.push_back(static_cast<std::uint16_t>(0xD800 + (code >> 10)));
-        units.push_back(static_cast<std::uint16_t>(0xDC00 + (code & 0x3FF)));
-      } else {
-        units.push_back(static_cast<std::uint16_t>(code));
-      }
-      i += length;
-    }
-    return true;
   }
 
   TextLexer lexer_;

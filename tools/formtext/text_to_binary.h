@@ -2,7 +2,7 @@
 
 // Converts the text form of a component stream ("object Form1: TForm1 ... end") into the binary
 // form that starts with "TPF0". Runs at build time, so it depends on nothing but the standard
-// library and never on the process locale.
+// library and the toolkit's text library, and never on the process locale.
 
 #include <cstdint>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace rescheck {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace rescheck {
 

@@ -1,0 +1,43 @@
+#include "toolkit/platform/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "toolkit/exception.h"
+
+namespace toolkit {
+
+namespace {
+
+int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+InputFile::InputFile(const std::string& name) {
+  // Non-blocking, so that a pipe under the picture's name cannot hold the window up at open.
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat status {};
+  if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) throw FileOpenError("Unable to open file \"" + name + "\"");
+  handle_ = fd;
+  size_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+InputFile::~InputFile() { close(Descriptor(handle_)); }
+
+std::ptrdiff_t InputFile::Read(void* buffer, std::size_t size) noexcept {
+  while (true) {
+    ssize_t count = read(Descriptor(handle_), buffer, size);
+    if (count >= 0 || errno != EINTR) return count;
+  }
+}
+
+bool InputFile::Rewind() noexcept { return lseek(Descriptor(handle_), 0, SEEK_SET) == 0; }
+
+}  // namespace toolkit
