@@ -270,6 +270,23 @@ TEST(PictureFormats, TheMostRecentlyRegisteredFormatWinsAndCaseIsIgnored) {
   EXPECT_EQ(picture.Graphic()->Width(), 2);
 }
 
+// A format of the test program's own, registered as each format's library registers its format.
+const PictureFormatRegistration kRegisteredFormat(
+    {"registered", [](std::span<const std::uint8_t>) { return false; },
+     [](InputFile&) { return std::make_unique<Raster>(3, 3); }});
+
+TEST(PictureFormats, TheDefaultsAreTheFormatsRegisteredAsTheProgramStarts) {
+  ASSERT_NE(PictureFormats::Default().FindByExtension("REGISTERED"), nullptr);
+  // JPEG registers itself the same way, from a library of its own.
+  ASSERT_NE(PictureFormats::Default().FindByExtension("jpg"), nullptr);
+
+  ScopedWorkingDirectory dir;
+  WriteFile("a.registered", {1, 2, 3});
+  TPicture picture;
+  picture.LoadFromFile("a.registered");
+  EXPECT_EQ(picture.Graphic()->Width(), 3);
+}
+
 TEST(FileExtension, IsWhatFollowsTheLastFullStopOfTheName) {
   struct Case {
     std::string_view name;
