@@ -239,7 +239,8 @@ TEST(PictureRegion, EveryFuzzInputLoadsAsAWholeDecodeAndShowsItsPixels) {
   testing_support::ScopedWorkingDirectory dir;
   for (const std::filesystem::path& file : files) {
     SCOPED_TRACE(file.string());
-    std::filesystem::copy_file(file, "1.jpg", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove("1.jpg");
+    std::filesystem::copy_file(file, "1.jpg");
     ExpectSameOutcomeAndVisiblePixels();
   }
 }

@@ -25,7 +25,7 @@ class JpegError : public Exception {
 // skipped (their entropy-coded data is still read) or, in buffered-image mode, never output;
 // grayscale rows are produced full width, because the quantizer's dithering runs along the
 // whole row. The rest of the file is read as a full decode reads it, so a load succeeds or fails
-// whatever the region.
+// whatever the region, as long as the region's raster keeps within kMaxRasterBytes.
 //
 // Files the decoder could not handle without taking the machine or the window hostage are
 // refused with the same error as any other undecodable file:
@@ -43,8 +43,8 @@ inline constexpr long kMaxDecoderMemory = 640L << 20;
 inline constexpr std::uint64_t kMaxRasterBytes = std::uint64_t{1} << 30;
 // Real progressive files have ten to a few dozen scans.
 inline constexpr int kMaxScans = 1000;
-// 2^26 blocks: the one scan of a baseline 4:2:0 picture of 2.8 gigapixels, or about one and a
-// half times the usual ten scans of a progressive 4:4:4 picture of 200 megapixels.
+// 2^26 blocks: the one scan of a baseline 4:2:0 picture of 2.8 gigapixels, or more than twice
+// the usual ten scans of a progressive 4:2:0 picture of 200 megapixels (25 million blocks).
 inline constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{1} << 26;
 
 // The decoder itself; throws JpegError.
