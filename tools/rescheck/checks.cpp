@@ -292,8 +292,8 @@ void CheckManifest(const std::vector<Resource>& resources, Faults& faults) {
   const auto systems = FindAll(root, {"compatibility", "application", "supportedOS"});
   for (const auto& [system, id] : kSupportedOs) {
     require(any_has(systems,
-                    [id](const XmlElement& e) {
-                      return HasAttributes(e, {{"Id", id}});
+                    [wanted = id](const XmlElement& e) {
+                      return HasAttributes(e, {{"Id", wanted}});
                     }),
             "the supported OS " + std::string(system));
   }
