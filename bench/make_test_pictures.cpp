@@ -1,6 +1,7 @@
 // Writes the benchmark's large pictures: one synthetic 6000 x 4000 scene compressed twice by
 // libjpeg, as a baseline and as a progressive JPEG (quality 90, 4:2:0, as cameras and most
-// photo tools write them).
+// photo tools write them), and the same kind of scene at 11648 x 8736 (102 megapixels, what
+// medium-format cameras make) as a baseline JPEG.
 //
 // A picture of flat colours or of pure noise would make the decoder's work unrealistic: the
 // entropy decoder's share of the time depends on how many coefficients survive quantization.
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
 constexpr int kQuality = 90;
 
 // Deterministic: the same files on every machine and every build.
@@ -45,9 +44,9 @@ class Random {
 // value noise, in [-1, 1].
 class ValueNoise {
  public:
-  ValueNoise(int cell, std::uint64_t seed) : cell_(cell) {
-    columns_ = kWidth / cell + 2;
-    rows_ = kHeight / cell + 2;
+  ValueNoise(int cell, std::uint64_t seed, int width, int height) : cell_(cell) {
+    columns_ = width / cell + 2;
+    rows_ = height / cell + 2;
     Random random(seed);
     lattice_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
     for (float& value : lattice_) value = static_cast<float>(random.Unit() * 2.0 - 1.0);
@@ -85,18 +84,20 @@ struct Object {
 
 class Scene {
  public:
-  Scene()
-      : broad_(500, 1),
-        shading_(120, 2),
-        texture1_(40, 3),
-        texture2_(11, 4),
-        texture3_(3, 5),
-        chroma_(300, 6) {
+  Scene(int width, int height)
+      : width_(width),
+        height_(height),
+        broad_(500, 1, width, height),
+        shading_(120, 2, width, height),
+        texture1_(40, 3, width, height),
+        texture2_(11, 4, width, height),
+        texture3_(3, 5, width, height),
+        chroma_(300, 6, width, height) {
     Random random(7);
     for (int i = 0; i < 60; ++i) {
       Object o{};
-      o.cx = static_cast<int>(random.Unit() * kWidth);
-      o.cy = static_cast<int>(kHeight * (0.35 + random.Unit() * 0.65));
+      o.cx = static_cast<int>(random.Unit() * width);
+      o.cy = static_cast<int>(height * (0.35 + random.Unit() * 0.65));
       o.rx = 40 + static_cast<int>(random.Unit() * 500);
       o.ry = 40 + static_cast<int>(random.Unit() * 400);
       o.r = static_cast<float>(30 + random.Unit() * 200);
@@ -109,14 +110,14 @@ class Scene {
 
   // One row of RGB samples.
   void Row(int y, std::uint8_t* row) {
-    const float v = static_cast<float>(y) / kHeight;
+    const float v = static_cast<float>(y) / static_cast<float>(height_);
     constexpr float kHorizon = 0.38F;
     std::vector<const Object*> crossing;
     for (const Object& o : objects_) {
       if (y >= o.cy - o.ry && y <= o.cy + o.ry) crossing.push_back(&o);
     }
-    for (int x = 0; x < kWidth; ++x) {
-      const float u = static_cast<float>(x) / kWidth;
+    for (int x = 0; x < width_; ++x) {
+      const float u = static_cast<float>(x) / static_cast<float>(width_);
       float r, g, b;
       float broad = 40.0F * broad_.At(x, y) + 18.0F * shading_.At(x, y);
       if (v < kHorizon) {
@@ -169,6 +170,8 @@ class Scene {
     return static_cast<std::uint8_t>(value + 0.5F);
   }
 
+  int width_;
+  int height_;
   ValueNoise broad_, shading_, texture1_, texture2_, texture3_, chroma_;
   std::vector<Object> objects_;
   Random random_{8};
@@ -183,14 +186,16 @@ int main(int argc, char** argv) {
   }
   std::filesystem::path directory(argv[1]);
   std::filesystem::create_directories(directory);
-  for (const bool progressive : {false, true}) {
-    // Each file from a scene of its own: the scene's sensor noise is drawn row by row.
-    Scene scene;
+  // Each file from a scene of its own: the scene's sensor noise is drawn row by row.
+  const auto write = [&directory](const char* name, int width, int height, bool progressive) {
+    Scene scene(width, height);
     const std::vector<std::uint8_t> jpeg = testing_support::EncodeJpeg(
-        {.width = kWidth, .height = kHeight, .progressive = progressive, .quality = kQuality},
+        {.width = width, .height = height, .progressive = progressive, .quality = kQuality},
         [&scene](int y, std::uint8_t* rgb) { scene.Row(y, rgb); });
-    testing_support::WriteFile(directory / (progressive ? "progressive.jpg" : "baseline.jpg"),
-                               jpeg);
-  }
+    testing_support::WriteFile(directory / name, jpeg);
+  };
+  write("baseline.jpg", 6000, 4000, false);
+  write("progressive.jpg", 6000, 4000, true);
+  write("baseline-102mp.jpg", 11648, 8736, false);
   return 0;
 }

@@ -1,12 +1,10 @@
-// Picture loading, in process: TPicture::LoadFromFile against
-//  - the floor: the shortest libjpeg loop with the decoder's settings (accurate integer DCT, fancy
-//    upsampling, output straight into blue-green-red-unused; progressive files in buffered-image
-//    mode with one output pass once all scans are in) into a freshly allocated buffer of the
-//    raster's pixel format;
+// Picture loading, in process: TPicture::LoadFromFile as the window's picture area loads (only
+// the part the area can show is decoded) against
+//  - the floor: a full libjpeg decode with the decoder's settings into a freshly allocated
+//    buffer (tests/support/reference_decoder.h), what decoding the whole picture costs;
 //  - a peer: GdkPixbuf's loader (not in the Windows build);
-//  - context: the djpeg command on the same file, as a whole process (not in the Windows build);
-//  - what bounds them all: the floor's loop writing into memory that is already in place, so
-//    that no page of the picture is faulted in: decoding alone.
+//  - context: the djpeg command on the same file, as a whole process (not in the Windows build).
+// The 102-megapixel file is loaded by ours and the floor only.
 //
 // Every contender decodes each file once per round, back to back, in an order that rotates from
 // round to round, so that a change of machine load or clock during the run touches all of them
@@ -41,17 +39,13 @@ extern char** environ;
 
 namespace {
 
-using testing_support::DecodeReference;
-using Decoded = testing_support::ReferencePicture;
-
-// The floor: libjpeg's own file source and error handler, the loop as its manual gives it.
-Decoded FloorLoad(const std::string& path, std::uint8_t* into = nullptr) {
-  return DecodeReference(path, into);
-}
+// The window's picture area, 268 x 262 pixels.
+constexpr toolkit::PictureRegion kPictureArea{268, 262};
 
 void LoadOurs(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     toolkit::TPicture picture;
+    picture.SetVisibleRegion([] { return kPictureArea; });
     picture.LoadFromFile(path);
     benchmark::DoNotOptimize(picture.Graphic()->Pixels());
   }
@@ -59,22 +53,8 @@ void LoadOurs(benchmark::State& state, const std::string& path) {
 
 void LoadFloor(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    Decoded decoded = FloorLoad(path);
+    testing_support::ReferencePicture decoded = testing_support::DecodeReference(path);
     benchmark::DoNotOptimize(decoded.pixels.get());
-  }
-}
-
-// What bounds the loads: the same loop into memory that is already in place, written before,
-// so that no page is faulted in.
-void DecodeAlone(benchmark::State& state, const std::string& path) {
-  static std::vector<std::uint8_t> buffer;
-  // Zero-filled when it grows: every page is in place before the timing starts.
-  const testing_support::JpegHeader header = testing_support::ReadJpegHeader(path);
-  buffer.resize(
-      std::max(buffer.size(), std::size_t(header.width) * std::size_t(header.height) * 4));
-  for (auto _ : state) {
-    FloorLoad(path, buffer.data());
-    benchmark::DoNotOptimize(buffer.data());
   }
 }
 
@@ -111,17 +91,22 @@ void LoadDjpeg(benchmark::State& state, const std::string& path) {
 }
 #endif
 
-// Our decoder and the floor must do the same work: the same pixels from the same file.
+// Ours must show what a full decode shows: the same size and the same pixels in the area.
 void CheckSamePixels(const std::string& path) {
   toolkit::TPicture picture;
+  picture.SetVisibleRegion([] { return kPictureArea; });
   picture.LoadFromFile(path);
-  Decoded floor = FloorLoad(path);
+  testing_support::ReferencePicture full = testing_support::DecodeReference(path);
   const toolkit::Raster& raster = *picture.Graphic();
-  if (raster.Width() != floor.width || raster.Height() != floor.height ||
-      std::memcmp(raster.Pixels(), floor.pixels.get(),
-                  raster.Stride() * static_cast<std::size_t>(raster.Height())) != 0) {
-    throw std::runtime_error("TPicture and the libjpeg loop decode " + path + " differently");
+  bool same = picture.Width() == full.width && picture.Height() == full.height &&
+              raster.Width() == kPictureArea.width && raster.Height() == kPictureArea.height;
+  for (int y = 0; same && y < raster.Height(); ++y) {
+    same =
+        std::memcmp(raster.Row(y), full.pixels.get() + std::size_t(y) * std::size_t(full.width) * 4,
+                    raster.Stride()) == 0;
   }
+  if (!same)
+    throw std::runtime_error("TPicture and the libjpeg loop decode " + path + " differently");
 }
 
 // Keeps the console output and collects each run's time by file and contender.
@@ -172,21 +157,24 @@ int main(int argc, char** argv) {
     const char* key;
     std::string path;
     bool progressive;
+    bool peers;
   };
-  std::vector<File> files = {{"baseline", directory + "/baseline.jpg", false},
-                             {"progressive", directory + "/progressive.jpg", true}};
+  std::vector<File> files = {{"baseline", directory + "/baseline.jpg", false, true},
+                             {"progressive", directory + "/progressive.jpg", true, true},
+                             {"large", directory + "/baseline-102mp.jpg", false, false}};
   using Function = void (*)(benchmark::State&, const std::string&);
   struct Contender {
     const char* key;
     Function function;
   };
-  const std::vector<Contender> contenders = {{"ours", LoadOurs},
-                                             {"floor", LoadFloor},
+  const std::vector<Contender> contenders = {
+      {"ours", LoadOurs},
+      {"floor", LoadFloor},
 #ifndef _WIN32
-                                             {"pixbuf", LoadPixbuf},
-                                             {"djpeg", LoadDjpeg},
+      {"pixbuf", LoadPixbuf},
+      {"djpeg", LoadDjpeg},
 #endif
-                                             {"decode", DecodeAlone}};
+  };
 
   try {
     for (const File& file : files) {
@@ -197,6 +185,7 @@ int main(int argc, char** argv) {
       // Also reads the file into the page cache.
       CheckSamePixels(file.path);
 #ifndef _WIN32
+      if (!file.peers) continue;
       // Reads GdkPixbuf's JPEG module into memory.
       GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.path.c_str(), nullptr);
       if (pixbuf == nullptr) throw std::runtime_error("GdkPixbuf cannot read " + file.path);
@@ -209,9 +198,10 @@ int main(int argc, char** argv) {
   }
 
   for (const File& file : files) {
+    const std::size_t count = file.peers ? contenders.size() : 2;
     for (int round = 0; round < rounds; ++round) {
-      for (std::size_t i = 0; i < contenders.size(); ++i) {
-        const Contender& c = contenders[(i + static_cast<std::size_t>(round)) % contenders.size()];
+      for (std::size_t i = 0; i < count; ++i) {
+        const Contender& c = contenders[(i + static_cast<std::size_t>(round)) % count];
         std::string name = std::string(file.key) + "/" + c.key + "/round:" + std::to_string(round);
         benchmark::RegisterBenchmark(name.c_str(), c.function, file.path)
             ->Iterations(1)

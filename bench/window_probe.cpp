@@ -5,11 +5,12 @@
 //
 //   window_probe startup ROUNDS NAME=PROGRAM...
 //     Exec to window mapped, and to its first paint, of each program, in rotation.
-//   window_probe session PROGRAM DIRECTORY ROUNDS
-//     The horoscope window started in DIRECTORY, which holds the large picture as 1.jpg and a
-//     small one as 2.jpg: idleness after start-up, resident memory without and with the large
-//     picture, idleness with it shown, then ROUNDS presses of OK, each timed from the click to
-//     the picture on screen and paired with a load of the same file in this process.
+//   window_probe session PROGRAM DIRECTORY ROUNDS KEY [idle]
+//     The horoscope window started in DIRECTORY, which holds a large picture as 1.jpg and a
+//     small one as 2.jpg: resident memory without and with the large picture, then ROUNDS
+//     presses of OK, each timed from the click to the picture on screen and paired with a full
+//     libjpeg decode of the same file in this process. Figures are named with KEY. With "idle",
+//     idleness after start-up and with the picture shown too.
 //   window_probe idle PROGRAM
 //     Idleness and resident memory of any program with one window (the platform's floor).
 //
@@ -49,6 +50,7 @@
 #include <vector>
 
 #include "tests/support/form_layout.h"
+#include "tests/support/reference_decoder.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/picture.h"
 
@@ -426,8 +428,10 @@ class Probe {
   pid_t pid_ = -1;
 };
 
+// The picture as the window's picture area holds it.
 std::unique_ptr<toolkit::TPicture> Load(const std::string& path) {
   auto picture = std::make_unique<toolkit::TPicture>();
+  picture->SetVisibleRegion([] { return toolkit::PictureRegion{kImage1.width, kImage1.height}; });
   picture->LoadFromFile(path);
   return picture;
 }
@@ -480,7 +484,8 @@ int Startup(int rounds, const std::vector<std::string>& programs) {
   return 0;
 }
 
-int Session(const std::string& program, const std::string& directory, int rounds) {
+int Session(const std::string& program, const std::string& directory, int rounds,
+            const std::string& key, bool idle) {
   std::unique_ptr<toolkit::TPicture> large_picture = Load(directory + "/1.jpg");
   std::unique_ptr<toolkit::TPicture> small_picture = Load(directory + "/2.jpg");
   const toolkit::Raster* large = large_picture->Graphic();
@@ -495,7 +500,7 @@ int Session(const std::string& program, const std::string& directory, int rounds
   pid_t pid = probe.Pid();
   probe.WaitQuiet(milliseconds(500));
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  MeasureIdle("idle.ours.fresh", pid);
+  if (idle) MeasureIdle("idle.ours.fresh", pid);
 
   std::vector<int> lines = probe.ListLines();
   if (lines.size() != 2) Fail("the list does not show two lines");
@@ -505,34 +510,27 @@ int Session(const std::string& program, const std::string& directory, int rounds
   double first_ms = probe.TimeOkToPicture(*large);
   probe.WaitQuiet(milliseconds(500));
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  PrintValue("memory.ours.empty_kb", empty_kb);
-  PrintValue("memory.ours.settled_kb", StatusKb(pid, "VmRSS"));
-  PrintValue("memory.ours.peak_kb", StatusKb(pid, "VmHWM"));
-  PrintValue("memory.raster_bytes", large->Stride() * static_cast<std::size_t>(large->Height()));
-  PrintValue("ok.ours.first_ms", first_ms);
-  MeasureIdle("idle.ours.shown", pid);
+  PrintValue("memory." + key + ".empty_kb", empty_kb);
+  PrintValue("memory." + key + ".settled_kb", StatusKb(pid, "VmRSS"));
+  PrintValue("memory." + key + ".peak_kb", StatusKb(pid, "VmHWM"));
+  PrintValue("ok." + key + ".first_ms", first_ms);
+  if (idle) MeasureIdle("idle.ours.shown", pid);
 
-  // Each round: the small picture (untimed), so that the large one changes the screen again;
-  // the large one loaded in this process; OK pressed for it. Each timed load thus starts just
-  // after the other process has freed a large picture, so both find the same memory at hand:
-  // faulting in 96 MB costs what the system has to do for it, which on a virtual machine varies
-  // from one allocation to the next (memory freed a while ago may have gone back to the host).
-  std::vector<double> ok_ms, load_ms;
+  // Each round: the small picture (untimed), so that the large one changes the screen again; a
+  // full decode of the large one in this process; OK pressed for it.
+  std::vector<double> ok_ms, full_ms;
   for (int round = 0; round < rounds; ++round) {
     probe.SelectLine(lines[1]);
     probe.ShowPicture(*small);
     Clock::time_point t0 = Clock::now();
-    {
-      toolkit::TPicture picture;
-      picture.LoadFromFile(directory + "/1.jpg");
-    }
-    load_ms.push_back(Ms(Clock::now() - t0));
+    testing_support::DecodeReference(directory + "/1.jpg");
+    full_ms.push_back(Ms(Clock::now() - t0));
     probe.SelectLine(lines[0]);
     ok_ms.push_back(probe.TimeOkToPicture(*large));
     probe.WaitQuiet(milliseconds(200));
   }
-  PrintSeries("ok.ours", ok_ms);
-  PrintSeries("ok.load", load_ms);
+  PrintSeries("ok." + key + ".ours", ok_ms);
+  PrintSeries("ok." + key + ".full", full_ms);
   probe.Stop();
   return 0;
 }
@@ -559,14 +557,14 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[0] == "startup") {
       return Startup(std::stoi(args[1]), {args.begin() + 2, args.end()});
     }
-    if (args.size() == 4 && args[0] == "session")
-      return Session(args[1], args[2], std::stoi(args[3]));
+    if ((args.size() == 5 || (args.size() == 6 && args[5] == "idle")) && args[0] == "session")
+      return Session(args[1], args[2], std::stoi(args[3]), args[4], args.size() == 6);
     if (args.size() == 2 && args[0] == "idle") return Idle(args[1]);
   } catch (const std::exception& error) {
     Fail(error.what());
   }
   std::cerr << "usage: window_probe startup ROUNDS NAME=PROGRAM...\n"
-               "       window_probe session PROGRAM DIRECTORY ROUNDS\n"
+               "       window_probe session PROGRAM DIRECTORY ROUNDS KEY [idle]\n"
                "       window_probe idle PROGRAM\n";
   return 2;
 }

@@ -27,11 +27,23 @@ void TPicture::LoadFromFile(const std::string& file_name, const PictureFormats& 
     Assign(std::make_unique<Raster>());
     return;
   }
-  Assign(format->decode(file));
+  Assign(format->decode(file, visible_region_ ? visible_region_() : PictureRegion{}));
 }
 
 void TPicture::Assign(std::unique_ptr<Raster> graphic) {
-  graphic_ = std::move(graphic);
+  DecodedPicture picture;
+  if (graphic != nullptr) {
+    picture.width = graphic->Width();
+    picture.height = graphic->Height();
+  }
+  picture.raster = std::move(graphic);
+  Assign(std::move(picture));
+}
+
+void TPicture::Assign(DecodedPicture picture) {
+  graphic_ = std::move(picture.raster);
+  width_ = picture.width;
+  height_ = picture.height;
   if (on_change_) on_change_();
 }
 

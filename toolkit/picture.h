@@ -9,11 +9,16 @@
 
 namespace toolkit {
 
-// Holds at most one picture; a new one replaces it only once completely decoded.
+// Holds at most one picture; a new one replaces it only once completely decoded. The picture has
+// its file's full size, and its raster holds the pixels of the part that can be shown: the whole
+// picture unless a region was set.
 class TPicture {
  public:
-  // The current picture, or null when there is none.
+  // The current picture's raster, or null when there is none.
   const Raster* Graphic() const { return graphic_.get(); }
+  // The current picture's size, 0 x 0 when there is none.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
   // Reads a picture file, choosing its format by the file name's extension (by content when
   // the name has none), and makes it the current picture once completely decoded. A file of
@@ -23,15 +28,26 @@ class TPicture {
   void LoadFromFile(const std::string& file_name);
   void LoadFromFile(const std::string& file_name, const PictureFormats& formats);
 
-  // Makes `graphic` the current picture (null: none) and tells the owner.
+  // Makes `graphic` the current picture, of the raster's size (null: none), and tells the owner.
   void Assign(std::unique_ptr<Raster> graphic);
 
   // Called after every change of the current picture.
   void SetOnChange(std::function<void()> on_change) { on_change_ = std::move(on_change); }
 
+  // Asked at every load for the largest part of a picture that can be shown; only that part is
+  // decoded into the raster.
+  void SetVisibleRegion(std::function<PictureRegion()> visible_region) {
+    visible_region_ = std::move(visible_region);
+  }
+
  private:
+  void Assign(DecodedPicture picture);
+
   std::unique_ptr<Raster> graphic_;
+  int width_ = 0;
+  int height_ = 0;
   std::function<void()> on_change_;
+  std::function<PictureRegion()> visible_region_;
 };
 
 }  // namespace toolkit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -12,14 +13,31 @@ namespace toolkit {
 
 class InputFile;
 
+// The part of a picture that can ever be shown: `width` x `height` pixels from its top-left
+// corner. By default all of it.
+struct PictureRegion {
+  int width = std::numeric_limits<int>::max();
+  int height = std::numeric_limits<int>::max();
+};
+
+// A decoded picture: its full size, and the pixels of the part of it inside the region it was
+// decoded for (the raster is the smaller of the picture and the region in each direction).
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<Raster> raster;
+};
+
 // A picture format: the extensions it is known by, how to recognise its content, and its
-// decoder, a function from an open file to a complete raster. A decoder reports failure by
-// throwing an Exception with the format's message.
+// decoder, a function from an open file and the region that can be shown to the decoded picture.
+// Whatever the region, a file loads or fails alike: the region only spares the work and memory
+// of pixels nobody sees. A decoder reports failure by throwing an Exception with the format's
+// message.
 struct PictureFormat {
   // Semicolon-separated, without full stops: "tiff;tif".
   std::string_view extensions;
   bool (*recognises)(std::span<const std::uint8_t> head);
-  std::unique_ptr<Raster> (*decode)(InputFile& file);
+  DecodedPicture (*decode)(InputFile& file, const PictureRegion& region);
 };
 
 // The registered picture formats, the most recently registered first.

@@ -7,7 +7,8 @@ namespace toolkit {
 Raster::Raster(int width, int height) : width_(width), height_(height) {
   if (width < 0 || height < 0) throw std::invalid_argument("negative raster size");
   if (!Empty()) {
-    pixels_ = AllocatePixels(Stride() * static_cast<std::size_t>(height));
+    pixels_ =
+        std::make_unique_for_overwrite<std::uint8_t[]>(Stride() * static_cast<std::size_t>(height));
   }
 }
 

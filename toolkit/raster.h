@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "toolkit/platform/pixel_memory.h"
-
 namespace toolkit {
 
 // A decoded picture: 32 bits per pixel, bytes blue, green, red, unused in memory order, rows top
@@ -34,7 +32,7 @@ class Raster {
  private:
   int width_ = 0;
   int height_ = 0;
-  PixelBuffer pixels_;
+  std::unique_ptr<std::uint8_t[]> pixels_;
 };
 
 }  // namespace toolkit

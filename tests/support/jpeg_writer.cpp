@@ -15,6 +15,21 @@ void PatternPixel(int x, int y, std::uint8_t rgb[3]) {
   rgb[2] = static_cast<std::uint8_t>(((x + y) * 255) / 700);
 }
 
+namespace {
+
+// A fixed pseudo-random byte for each pixel and channel.
+std::uint8_t Noise(int x, int y, int channel) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
+                    static_cast<std::uint32_t>(y) * 0x85EBCA77u ^
+                    static_cast<std::uint32_t>(channel) * 0xC2B2AE3Du;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<std::uint8_t>(h);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options, const RgbRows& rgb_rows) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
@@ -37,8 +52,10 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options, const RgbRows& 
   cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
   cinfo.restart_interval = static_cast<unsigned>(options.restart_interval);
   if (!options.grayscale && !cmyk) {
-    cinfo.comp_info[0].h_samp_factor = options.chroma_step;
-    cinfo.comp_info[0].v_samp_factor = options.chroma_step;
+    cinfo.comp_info[0].h_samp_factor =
+        options.chroma_h_step != 0 ? options.chroma_h_step : options.chroma_step;
+    cinfo.comp_info[0].v_samp_factor =
+        options.chroma_v_step != 0 ? options.chroma_v_step : options.chroma_step;
   }
   if (options.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
@@ -73,9 +90,16 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options, const RgbRows& 
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
-  return EncodeJpeg(options, [width = options.width](int y, std::uint8_t* rgb) {
-    for (int x = 0; x < width; ++x) PatternPixel(x, y, rgb + static_cast<std::size_t>(x) * 3);
-  });
+  return EncodeJpeg(options,
+                    [width = options.width, noise = options.noise](int y, std::uint8_t* rgb) {
+                      for (int x = 0; x < width; ++x) {
+                        std::uint8_t* pixel = rgb + static_cast<std::size_t>(x) * 3;
+                        PatternPixel(x, y, pixel);
+                        if (!noise) continue;
+                        for (int c = 0; c < 3; ++c)
+                          pixel[c] = static_cast<std::uint8_t>(pixel[c] ^ Noise(x, y, c));
+                      }
+                    });
 }
 
 namespace {

@@ -24,10 +24,17 @@ struct JpegOptions {
   bool progressive = false;
   // Chroma subsampling of colour pictures: 2 for 4:2:0, 1 for 4:4:4.
   int chroma_step = 2;
+  // Where not zero, the horizontal and vertical steps apart, in place of chroma_step: 2 and 1 for
+  // 4:2:2, 1 and 2 for 4:4:0, 4 and 1 for 4:1:1.
+  int chroma_h_step = 0;
+  int chroma_v_step = 0;
   JpegColour colour = JpegColour::kYCbCr;
   bool arithmetic = false;
   int restart_interval = 0;
   int quality = 95;
+  // Strong noise on every channel of every pixel over the pattern, so that each pixel differs
+  // from its neighbours and a wrong neighbour shows in the decoded pixels.
+  bool noise = false;
 };
 
 // The test pattern: smooth gradients with distinct red, green and blue, so that swapped channels,

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 // jpeglib.h needs size_t and FILE declared before it.
@@ -75,8 +77,7 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   source->bytes_in_buffer -= remaining;
 }
 
-// Phase 1: read the header and settle how the picture is decoded. Returns false on error, and
-// for pictures beyond the decoder's bounds.
+// Phase 1: read the header and settle how the picture is decoded. Returns false on error.
 bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
   if (setjmp(errors->jump) != 0) return false;
   cinfo->mem->max_memory_to_use = kMaxDecoderMemory;
@@ -90,7 +91,7 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
     cinfo->quantize_colors = TRUE;
     cinfo->desired_number_of_colors = kGreyLevels;
   } else if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK) {
-    // The decoder makes CMYK of both; it becomes RGB in place afterwards.
+    // The decoder makes CMYK of both; it becomes RGB afterwards.
     cinfo->out_color_space = JCS_CMYK;
   } else {
     // Straight into the raster's own pixel layout: no conversion pass afterwards.
@@ -98,7 +99,7 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
   }
   cinfo->buffered_image = jpeg_has_multiple_scans(cinfo);
   jpeg_calc_output_dimensions(cinfo);
-  return std::uint64_t{cinfo->output_width} * cinfo->output_height <= kMaxPixels;
+  return true;
 }
 
 // The blocks a scan covers: what decoding it costs, however little data it carries.
@@ -111,18 +112,17 @@ std::uint64_t ScanBlocks(const jpeg_decompress_struct* cinfo) {
   return blocks;
 }
 
-// Phase 2: decode every row into `rows` (one pointer per output row). A quantized picture's
-// grey levels are copied to `grey_map`: the decoder frees its colour map when it finishes.
-// Returns false on error.
-bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, JSAMPROW* rows,
-                JSAMPLE* grey_map) {
+// Phase 2: start decompressing, with the columns narrowed to the first `columns` where that
+// spares work. A file of several scans is read whole first (the scans are counted and weighed
+// as they come, so that a file of endless scans is refused early) and its one output pass
+// started. Returns false on error, and for files beyond the scan bounds.
+bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, JDIMENSION columns) {
   if (setjmp(errors->jump) != 0) return false;
   jpeg_start_decompress(cinfo);
+  int scans = 1;
+  std::uint64_t scan_blocks = ScanBlocks(cinfo);
+  if (scan_blocks > kMaxScanBlocks) return false;
   if (cinfo->buffered_image) {
-    // All scans first, then a single output pass of the complete picture. The scans are counted
-    // and weighed as they come, so that a file of endless scans is refused early.
-    int scans = 1;
-    std::uint64_t scan_blocks = ScanBlocks(cinfo);
     int status;
     do {
       status = jpeg_consume_input(cinfo);
@@ -134,13 +134,68 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, JSAMPROW* r
     } while (status != JPEG_REACHED_EOI && status != JPEG_SUSPENDED);
     jpeg_start_output(cinfo, cinfo->input_scan_number);
   }
-  while (cinfo->output_scanline < cinfo->output_height) {
-    jpeg_read_scanlines(cinfo, rows + cinfo->output_scanline,
-                        cinfo->output_height - cinfo->output_scanline);
+  // Fancy upsampling takes a pixel's neighbours in the next column; at the edge of a crop it
+  // repeats the last one instead, as at the picture's edge. One iMCU more than the region keeps
+  // that edge away from every column of the region.
+  const JDIMENSION imcu_width = static_cast<JDIMENSION>(cinfo->max_h_samp_factor * DCTSIZE);
+  if (!cinfo->quantize_colors && columns < cinfo->output_width &&
+      cinfo->output_width - columns > imcu_width) {
+    JDIMENSION x = 0;
+    JDIMENSION width = columns + imcu_width;
+    jpeg_crop_scanline(cinfo, &x, &width);
   }
-  if (cinfo->buffered_image) jpeg_finish_output(cinfo);
-  if (cinfo->quantize_colors) {
-    for (int i = 0; i < cinfo->actual_number_of_colors; ++i) grey_map[i] = cinfo->colormap[0][i];
+  return true;
+}
+
+// What the rows phase works with: the raster to fill, and one row of the decoder's output. Rows
+// go straight into the raster when they have its width and pixel layout, else through the
+// scratch row.
+struct RowTarget {
+  Raster* raster;
+  JSAMPLE* scratch;
+  bool direct;
+};
+
+// Phase 3: produce the raster's rows, then let the decoder read the rest of the file. In
+// buffered-image mode the file has been read already and the output pass ends early. Otherwise
+// rows below the raster are skipped, which still entropy-decodes them, and the last row is read,
+// because skipping to the end would leave the rest of the file unread. Returns false on error.
+bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget target) {
+  if (setjmp(errors->jump) != 0) return false;
+  Raster& raster = *target.raster;
+  const auto row_bytes = static_cast<std::size_t>(raster.Width()) * Raster::kBytesPerPixel;
+  for (int y = 0; y < raster.Height(); ++y) {
+    std::uint8_t* out = raster.Row(y);
+    JSAMPROW row = target.direct ? out : target.scratch;
+    jpeg_read_scanlines(cinfo, &row, 1);
+    if (target.direct) continue;
+    if (cinfo->quantize_colors) {
+      // Grey levels come as indices into the quantizer's colour map.
+      const JSAMPLE* map = cinfo->colormap[0];
+      for (int x = 0; x < raster.Width(); ++x, out += Raster::kBytesPerPixel) {
+        JSAMPLE grey = map[row[x]];
+        out[0] = grey;
+        out[1] = grey;
+        out[2] = grey;
+        out[3] = 0xFF;
+      }
+    } else {
+      std::memcpy(out, row, row_bytes);
+    }
+  }
+  if (cinfo->buffered_image) {
+    // An output pass may end early; the input was read whole before it started.
+    jpeg_finish_output(cinfo);
+  } else if (cinfo->output_scanline < cinfo->output_height) {
+    // The decoder cannot skip rows while it quantizes: grey rows are made and dropped.
+    const JDIMENSION last = cinfo->output_height - 1;
+    while (!cinfo->quantize_colors && cinfo->output_scanline < last &&
+           jpeg_skip_scanlines(cinfo, last - cinfo->output_scanline) > 0) {
+    }
+    JSAMPROW row = target.scratch;
+    while (cinfo->output_scanline < cinfo->output_height &&
+           jpeg_read_scanlines(cinfo, &row, 1) > 0) {
+    }
   }
   jpeg_finish_decompress(cinfo);
   return true;
@@ -200,46 +255,40 @@ void CmykToBgrx(Raster& raster, bool inverted) {
   }
 }
 
-// Grey levels come as indices into the quantizer's colour map; each becomes a grey pixel.
-void ExpandGreyRows(const JSAMPLE* map, const std::vector<JSAMPLE>& indices, Raster& raster) {
-  for (int y = 0; y < raster.Height(); ++y) {
-    const JSAMPLE* in = indices.data() + static_cast<std::size_t>(y) * std::size_t(raster.Width());
-    std::uint8_t* out = raster.Row(y);
-    for (int x = 0; x < raster.Width(); ++x, out += Raster::kBytesPerPixel) {
-      JSAMPLE grey = map[in[x]];
-      out[0] = grey;
-      out[1] = grey;
-      out[2] = grey;
-      out[3] = 0xFF;
-    }
-  }
+int ClampedExtent(int region, JDIMENSION picture) {
+  return static_cast<int>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(region, 0)), picture));
 }
 
 }  // namespace
 
-std::unique_ptr<Raster> DecodeJpeg(InputFile& file) {
+DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
   Decompressor decompressor(file);
   jpeg_decompress_struct* cinfo = decompressor.Info();
   if (!ReadHeader(cinfo, decompressor.Errors())) throw JpegError();
 
-  auto width = static_cast<int>(cinfo->output_width);
-  auto height = static_cast<int>(cinfo->output_height);
-  auto raster = std::make_unique<Raster>(width, height);
-  std::vector<JSAMPROW> rows(static_cast<std::size_t>(height));
-  std::vector<JSAMPLE> indices;
-  if (cinfo->quantize_colors) {
-    indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-      rows[std::size_t(y)] = indices.data() + static_cast<std::size_t>(y) * std::size_t(width);
-    }
-  } else {
-    for (int y = 0; y < height; ++y) rows[std::size_t(y)] = raster->Row(y);
+  DecodedPicture picture;
+  picture.width = static_cast<int>(cinfo->output_width);
+  picture.height = static_cast<int>(cinfo->output_height);
+  int width = ClampedExtent(region.width, cinfo->output_width);
+  int height = ClampedExtent(region.height, cinfo->output_height);
+  if (width == 0 || height == 0) width = height = 0;
+  if (std::uint64_t{static_cast<unsigned>(width)} * static_cast<unsigned>(height) *
+          Raster::kBytesPerPixel >
+      kMaxRasterBytes) {
+    throw JpegError();
   }
-  JSAMPLE grey_map[256] = {};
-  if (!DecodeRows(cinfo, decompressor.Errors(), rows.data(), grey_map)) throw JpegError();
-  if (!indices.empty()) ExpandGreyRows(grey_map, indices, *raster);
-  if (cinfo->out_color_space == JCS_CMYK) CmykToBgrx(*raster, cinfo->saw_Adobe_marker);
-  return raster;
+  if (!StartDecoding(cinfo, decompressor.Errors(), static_cast<JDIMENSION>(width))) {
+    throw JpegError();
+  }
+  picture.raster = std::make_unique<Raster>(width, height);
+  std::vector<JSAMPLE> scratch(static_cast<std::size_t>(cinfo->output_width) *
+                               static_cast<std::size_t>(cinfo->output_components));
+  RowTarget target{picture.raster.get(), scratch.data(),
+                   !cinfo->quantize_colors && cinfo->output_width == JDIMENSION(width)};
+  if (!DecodeRows(cinfo, decompressor.Errors(), target)) throw JpegError();
+  if (cinfo->out_color_space == JCS_CMYK) CmykToBgrx(*picture.raster, cinfo->saw_Adobe_marker);
+  return picture;
 }
 
 namespace {

@@ -19,28 +19,35 @@ class JpegError : public Exception {
 // inverted CMYK included) to RGB. Warnings (damaged but decodable data, a file cut short) are
 // ignored and the picture is what the decoder made of it.
 //
+// Only the pixels inside the region are produced, and each of them as a decode of the whole
+// picture would make it: the columns the decoder works on reach at least one iMCU past the
+// region, so that fancy upsampling finds the same neighbours there; rows below the region are
+// skipped (their entropy-coded data is still read) or, in buffered-image mode, never output;
+// grayscale rows are produced full width, because the quantizer's dithering runs along the
+// whole row. The rest of the file is read as a full decode reads it, so a load succeeds or fails
+// whatever the region, as long as the region's raster keeps within kMaxRasterBytes.
+//
 // Files the decoder could not handle without taking the machine or the window hostage are
 // refused with the same error as any other undecodable file:
-// - more than kMaxPixels pixels, checked as soon as the header is read;
-// - working memory of the decoder beyond kMaxDecoderMemory;
+// - working memory of the decoder beyond kMaxDecoderMemory (a progressive file keeps all its
+//   coefficients), and a raster beyond kMaxRasterBytes;
 // - more than kMaxScans scans, or scans covering more than kMaxScanBlocks 8x8 blocks in all
 //   (a scan costs a pass over its blocks even when it carries almost no data), counted while
 //   the file is read.
 PictureFormat JpegFormat();
 
-// 2^26 pixels: an 8192 x 8192 square, above what cameras other than medium-format ones make;
-// its raster takes 256 MiB. A file of a few hundred bytes may declare that many pixels and leave
-// the decoder to make up all of them: that takes about a second and half a gigabyte, and the
-// bound is there to keep it so.
-inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
-inline constexpr long kMaxDecoderMemory = 1L << 30;
+// 640 MiB: the coefficients of a progressive 4:2:0 picture of 220 megapixels, or a 4:4:4 one of
+// 110 megapixels, which the decoder keeps whole (a baseline picture needs little).
+inline constexpr long kMaxDecoderMemory = 640L << 20;
+// Only a decode for a region of about 268 megapixels or more can reach it.
+inline constexpr std::uint64_t kMaxRasterBytes = std::uint64_t{1} << 30;
 // Real progressive files have ten to a few dozen scans.
 inline constexpr int kMaxScans = 1000;
-// 2^27 blocks: forty full scans of the largest 4:4:4 colour picture, about a second of work when
-// the scans carry no data.
-inline constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{1} << 27;
+// 2^26 blocks: the one scan of a baseline 4:2:0 picture of 2.8 gigapixels, or more than twice
+// the usual ten scans of a progressive 4:2:0 picture of 200 megapixels (25 million blocks).
+inline constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{1} << 26;
 
 // The decoder itself; throws JpegError.
-std::unique_ptr<Raster> DecodeJpeg(InputFile& file);
+DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region);
 
 }  // namespace toolkit

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "toolkit/text/text.h"
 #include "tools/rescheck/xml.h"
 
 namespace rescheck {
@@ -157,7 +156,37 @@ void CheckIcon(const std::vector<Resource>& resources, Faults& faults) {
 }
 
 bool IsUtf8(Data data) {
-  return toolkit::IsUtf8(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  std::size_t i = 0;
+  while (i < data.size()) {
+    const std::uint8_t lead = data[i];
+    int length = 0;
+    std::uint32_t c = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xc2 && lead < 0xe0) {
+      length = 2, c = lead & 0x1fu;
+    } else if (lead >= 0xe0 && lead < 0xf0) {
+      length = 3, c = lead & 0x0fu;
+    } else if (lead >= 0xf0 && lead < 0xf5) {
+      length = 4, c = lead & 0x07u;
+    } else {
+      return false;
+    }
+    if (data.size() - i < static_cast<std::size_t>(length)) return false;
+    for (int k = 1; k < length; ++k) {
+      const std::uint8_t next = data[i + static_cast<std::size_t>(k)];
+      if ((next & 0xc0) != 0x80) return false;
+      c = c << 6 | (next & 0x3fu);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF.
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10ffff)) ||
+        (c >= 0xd800 && c < 0xe000)) {
+      return false;
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
 }
 
 // The elements reached from `from` along `path`, following every branch.
@@ -263,8 +292,8 @@ void CheckManifest(const std::vector<Resource>& resources, Faults& faults) {
   const auto systems = FindAll(root, {"compatibility", "application", "supportedOS"});
   for (const auto& [system, id] : kSupportedOs) {
     require(any_has(systems,
-                    [os_id = id](const XmlElement& e) {
-                      return HasAttributes(e, {{"Id", os_id}});
+                    [wanted = id](const XmlElement& e) {
+                      return HasAttributes(e, {{"Id", wanted}});
                     }),
             "the supported OS " + std::string(system));
   }

@@ -1,0 +1,249 @@
+// A picture decoded for a region must load or fail exactly as the whole picture does, and show
+// the same pixels inside the region: every kind of JPEG the decoder has a path for, and every
+// input the fuzzers keep (their regression fixtures and the seeds they start from).
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/temp_dir.h"
+#include "toolkit/exception.h"
+#include "toolkit/jpeg/jpeg_format.h"
+#include "toolkit/picture.h"
+
+namespace toolkit {
+namespace {
+
+using testing_support::EncodeJpeg;
+using testing_support::JpegColour;
+using testing_support::JpegOptions;
+using testing_support::WithDimensions;
+using testing_support::WithLastScanRepeated;
+using testing_support::WriteFile;
+
+// The picture area of the window, and a small region that is no multiple of any iMCU.
+constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}};
+
+struct Loaded {
+  std::optional<std::string> error;
+  int width = 0;
+  int height = 0;
+  const Raster* raster = nullptr;
+};
+
+// Loads 1.jpg of the current directory as the window does, into `picture`.
+Loaded Load(TPicture& picture) {
+  Loaded loaded;
+  try {
+    picture.LoadFromFile("1.jpg");
+  } catch (const Exception& error) {
+    loaded.error = error.what();
+    return loaded;
+  }
+  loaded.width = picture.Width();
+  loaded.height = picture.Height();
+  loaded.raster = picture.Graphic();
+  return loaded;
+}
+
+// Loads 1.jpg whole and for each region, and compares.
+void ExpectSameOutcomeAndVisiblePixels() {
+  TPicture whole_picture;
+  const Loaded whole = Load(whole_picture);
+  for (const PictureRegion& region : kRegions) {
+    SCOPED_TRACE(testing::Message() << "region " << region.width << " x " << region.height);
+    TPicture picture;
+    picture.SetVisibleRegion([region] { return region; });
+    const Loaded part = Load(picture);
+    ASSERT_EQ(part.error, whole.error);
+    if (whole.error) continue;
+    ASSERT_NE(part.raster, nullptr);
+    EXPECT_EQ(part.width, whole.width);
+    EXPECT_EQ(part.height, whole.height);
+    EXPECT_EQ(whole.raster->Width(), whole.width);
+    EXPECT_EQ(whole.raster->Height(), whole.height);
+    const int width = std::min(whole.width, region.width);
+    const int height = std::min(whole.height, region.height);
+    ASSERT_EQ(part.raster->Width(), whole.width == 0 || whole.height == 0 ? 0 : width);
+    ASSERT_EQ(part.raster->Height(), whole.width == 0 || whole.height == 0 ? 0 : height);
+    for (int y = 0; y < part.raster->Height(); ++y) {
+      ASSERT_EQ(std::memcmp(part.raster->Row(y), whole.raster->Row(y),
+                            static_cast<std::size_t>(width) * Raster::kBytesPerPixel),
+                0)
+          << "row " << y << " differs";
+    }
+  }
+}
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, double fraction) {
+  bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * fraction));
+  return bytes;
+}
+
+TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
+  // 403 x 301: larger than the picture area and no multiple of any iMCU in either direction.
+  const JpegOptions big{.width = 403, .height = 301, .noise = true};
+  auto with = [&](auto change) {
+    JpegOptions options = big;
+    change(options);
+    return options;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  const struct {
+    const char* name;
+    int h;
+    int v;
+  } samplings[] = {
+      {"4:4:4", 1, 1}, {"4:2:2", 2, 1}, {"4:2:0", 2, 2}, {"4:4:0", 1, 2}, {"4:1:1", 4, 1}};
+  for (const auto& sampling : samplings) {
+    for (bool progressive : {false, true}) {
+      JpegOptions options = with([&](JpegOptions& o) {
+        o.chroma_h_step = sampling.h;
+        o.chroma_v_step = sampling.v;
+        o.progressive = progressive;
+      });
+      cases.push_back({sampling.name, EncodeJpeg(options)});
+      // Cut short inside the region, and below it.
+      cases.push_back({"cut at a quarter", Cut(EncodeJpeg(options), 0.25)});
+      cases.push_back({"cut at seven eighths", Cut(EncodeJpeg(options), 0.875)});
+    }
+  }
+  const std::pair<const char*, JpegOptions> kinds[] = {
+      {"restart every MCU", with([](JpegOptions& o) { o.restart_interval = 1; })},
+      {"restart every 7 MCUs, 4:2:2", with([](JpegOptions& o) {
+         o.restart_interval = 7;
+         o.chroma_h_step = 2;
+         o.chroma_v_step = 1;
+       })},
+      {"progressive with restarts", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.restart_interval = 3;
+       })},
+      {"arithmetic", with([](JpegOptions& o) { o.arithmetic = true; })},
+      {"arithmetic progressive", with([](JpegOptions& o) {
+         o.arithmetic = true;
+         o.progressive = true;
+       })},
+      {"CMYK", with([](JpegOptions& o) { o.colour = JpegColour::kCmyk; })},
+      {"inverted CMYK", with([](JpegOptions& o) { o.colour = JpegColour::kInvertedCmyk; })},
+      {"YCCK", with([](JpegOptions& o) { o.colour = JpegColour::kYcck; })},
+      {"YCCK progressive", with([](JpegOptions& o) {
+         o.colour = JpegColour::kYcck;
+         o.progressive = true;
+       })},
+      {"grayscale", with([](JpegOptions& o) { o.grayscale = true; })},
+      {"grayscale progressive", with([](JpegOptions& o) {
+         o.grayscale = true;
+         o.progressive = true;
+       })},
+      {"smaller than the area", {.width = 100, .height = 100, .noise = true}},
+      {"narrower than the area", {.width = 200, .height = 400, .noise = true}},
+      {"lower than the area", {.width = 500, .height = 40, .noise = true}},
+      {"one iMCU wider than the area", {.width = 284, .height = 300, .noise = true}},
+      {"odd size", {.width = 17, .height = 3}},
+      {"1 x 1", {.width = 1, .height = 1}},
+      {"1 x 2000", {.width = 1, .height = 2000}},
+      {"3000 x 1", {.width = 3000, .height = 1, .noise = true}},
+  };
+  for (const auto& [what, options] : kinds) {
+    cases.push_back({what, EncodeJpeg(options)});
+    cases.push_back({"cut in half", Cut(EncodeJpeg(options), 0.5)});
+  }
+  cases.push_back({"a few hundred repeated scans",
+                   WithLastScanRepeated(EncodeJpeg({.progressive = true}), 300)});
+  cases.push_back(
+      {"thousands of scans", WithLastScanRepeated(EncodeJpeg({.progressive = true}), 3000)});
+  cases.push_back(
+      {"a header of 65500 x 65500 pixels", WithDimensions(EncodeJpeg({}), 65500, 65500)});
+  cases.push_back({"a progressive header of 65500 x 65500 pixels",
+                   WithDimensions(EncodeJpeg({.progressive = true}), 65500, 65500)});
+  cases.push_back({"12-bit samples", [] {
+                     auto bytes = EncodeJpeg({});
+                     return testing_support::WithPrecision(bytes, 12);
+                   }()});
+  cases.push_back({"not a JPEG", testing_support::TinyPng()});
+  cases.push_back({"signature only", {0xFF, 0xD8}});
+
+  testing_support::ScopedWorkingDirectory dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("1.jpg", c.bytes);
+    ExpectSameOutcomeAndVisiblePixels();
+  }
+}
+
+// Pictures far beyond what a whole decode could hold: what a load costs is bounded by the
+// entropy-coded data the decoder must read and the memory it keeps, not by the picture's size.
+TEST(PictureRegion, HugePicturesLoadAsFarAsTheirCostIsBounded) {
+  testing_support::ScopedWorkingDirectory dir;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool loads;
+    int width = 0;
+    int height = 0;
+  };
+  const Case cases[] = {
+      {"8192 x 8193 baseline, little data", WithDimensions(EncodeJpeg({}), 8192, 8193), true, 8192,
+       8193},
+      {"50000 x 40000 baseline, little data", WithDimensions(EncodeJpeg({}), 50000, 40000), true,
+       50000, 40000},
+      {"8192 x 8193 progressive, little data",
+       WithDimensions(EncodeJpeg({.progressive = true}), 8192, 8193), true, 8192, 8193},
+      // Its one scan covers 100 million blocks.
+      {"65500 x 65500 baseline, little data", WithDimensions(EncodeJpeg({}), 65500, 65500), false},
+      // Its coefficients would take 6 GiB.
+      {"65500 x 65500 progressive, little data",
+       WithDimensions(EncodeJpeg({.progressive = true}), 65500, 65500), false},
+      {"thousands of scans", WithLastScanRepeated(EncodeJpeg({.progressive = true}), 3000), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("1.jpg", c.bytes);
+    TPicture picture;
+    picture.SetVisibleRegion([] { return PictureRegion{268, 262}; });
+    if (!c.loads) {
+      EXPECT_THROW(picture.LoadFromFile("1.jpg"), JpegError);
+      continue;
+    }
+    picture.LoadFromFile("1.jpg");
+    EXPECT_EQ(picture.Width(), c.width);
+    EXPECT_EQ(picture.Height(), c.height);
+    ASSERT_NE(picture.Graphic(), nullptr);
+    EXPECT_EQ(picture.Graphic()->Width(), 268);
+    EXPECT_EQ(picture.Graphic()->Height(), 262);
+  }
+}
+
+// Every input the fuzzers keep: their regression fixtures and the seeds they start from, which
+// the test's fixture makes before it runs.
+TEST(PictureRegion, EveryFuzzInputLoadsAsAWholeDecodeAndShowsItsPixels) {
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {HOROSCOPE_PICTURE_FIXTURES, HOROSCOPE_PICTURE_SEEDS}) {
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+  }
+  EXPECT_GT(files.size(), 10u);
+  testing_support::ScopedWorkingDirectory dir;
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.string());
+    std::filesystem::remove("1.jpg");
+    std::filesystem::copy_file(file, "1.jpg");
+    ExpectSameOutcomeAndVisiblePixels();
+  }
+}
+
+}  // namespace
+}  // namespace toolkit
