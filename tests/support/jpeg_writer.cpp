@@ -38,7 +38,8 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
   cinfo.restart_interval = static_cast<unsigned>(options.restart_interval);
   if (!options.grayscale && !cmyk) {
     cinfo.comp_info[0].h_samp_factor = options.chroma_step;
-    cinfo.comp_info[0].v_samp_factor = options.chroma_step;
+    cinfo.comp_info[0].v_samp_factor =
+        options.chroma_step_down != 0 ? options.chroma_step_down : options.chroma_step;
   }
   if (options.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);

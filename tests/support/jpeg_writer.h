@@ -21,8 +21,11 @@ struct JpegOptions {
   int height = 48;
   bool grayscale = false;
   bool progressive = false;
-  // Chroma subsampling of colour pictures: 2 for 4:2:0, 1 for 4:4:4.
+  // Chroma subsampling of colour pictures: luma samples per chroma sample across (2 for 4:2:0,
+  // 1 for 4:4:4, 4 for 4:1:1) and down, where 0 takes the step across (2 x 1 is 4:2:2, 1 x 2 is
+  // 4:4:0). Each is 1 to 4.
   int chroma_step = 2;
+  int chroma_step_down = 0;
   JpegColour colour = JpegColour::kYCbCr;
   bool arithmetic = false;
   int restart_interval = 0;
