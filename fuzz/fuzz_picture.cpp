@@ -8,7 +8,9 @@
 // it refuses them as soon as it has read them. Streams whose header libjpeg cannot read go in as
 // they are.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/fuzz_target.h"
