@@ -48,8 +48,10 @@ windows-test: windows
 deb: deps
 	scripts/build-deb
 
-# Builds the fuzz targets and runs each for a bounded time; fails on any finding.
+# Builds the fuzz targets and runs each for a bounded time; fails on any finding. The JPEG decoder
+# they link is built once, instrumented like them, from Debian's sources into build/fuzz-deps.
 fuzz: deps
+	scripts/build-fuzz-deps build/fuzz-deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	fuzz/run-fuzzers build/fuzz

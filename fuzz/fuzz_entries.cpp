@@ -196,6 +196,22 @@ class StreamShape {
   std::size_t offset_ = 0;
 };
 
+// One load of the file at `path` into a fresh picture, as the window loads it, and what the load
+// promises: a picture, empty only for a file of zero bytes, or a toolkit::Exception.
+void LoadPictureFile(const std::string& path, bool empty_file) {
+  TPicture picture;
+  try {
+    picture.LoadFromFile(path);
+  } catch (const Exception&) {
+    return;
+  }
+  const Raster* raster = picture.Graphic();
+  if (raster == nullptr) throw BrokenInvariant("LoadFromFile succeeded without a picture");
+  if (empty_file != raster->Empty()) {
+    throw BrokenInvariant("only a file of zero bytes may give an empty picture");
+  }
+}
+
 }  // namespace
 
 void ReadStreamInput(std::span<const std::uint8_t> input) {
@@ -232,17 +248,7 @@ void LoadPictureInput(std::span<const std::uint8_t> input) {
                static_cast<std::streamsize>(input.size()));
     if (!file.flush()) throw std::runtime_error("cannot write " + path);
   }
-  TPicture picture;
-  try {
-    picture.LoadFromFile(path);
-  } catch (const Exception&) {
-    return;
-  }
-  const Raster* raster = picture.Graphic();
-  if (raster == nullptr) throw BrokenInvariant("LoadFromFile succeeded without a picture");
-  if (input.empty() != raster->Empty()) {
-    throw BrokenInvariant("only a file of zero bytes may give an empty picture");
-  }
+  LoadPictureFile(path, input.empty());
 }
 
 }  // namespace toolkit::fuzzing

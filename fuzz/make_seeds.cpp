@@ -1,8 +1,10 @@
 // fuzz_seeds OUTPUT FILE...: writes the seed corpora of the fuzz targets to OUTPUT/<target>/.
 // Layout descriptions (.form) go in as text (fuzz_text_form) and converted (fuzz_stream_reader),
-// each with variants that reach the less common encodings of the binary form; pictures (.jpg) go
-// in as they are, beside small JPEGs of every kind the decoder handles.
+// each with variants that reach the less common encodings of the binary form. The picture target
+// gets small JPEGs of every kind the decoder handles, and a dictionary, OUTPUT/fuzz_picture.dict,
+// made from them and the pictures (.jpg) given.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -10,12 +12,14 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tests/support/jpeg_writer.h"
+#include "toolkit/jpeg/jpeg_format.h"
 #include "tools/formtext/text_to_binary.h"
 
 namespace {
@@ -24,6 +28,9 @@ namespace fs = std::filesystem;
 using testing_support::EncodeJpeg;
 using testing_support::JpegColour;
 using testing_support::JpegOptions;
+using testing_support::WithDimensions;
+using testing_support::WithLastScanRepeated;
+using testing_support::WithPrecision;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -119,27 +126,125 @@ void LayoutSeeds(const fs::path& file, const fs::path& text_dir, const fs::path&
 }
 
 // Small, so that each run is quick; one of each kind the decoder has a path for.
-void PictureSeeds(const fs::path& dir) {
+std::vector<std::pair<std::string, Bytes>> PictureSeeds() {
+  // Not a multiple of any MCU's width or height, so that every sampling has partial MCUs.
+  constexpr int kWidth = 35;
+  constexpr int kHeight = 21;
+  std::vector<std::pair<std::string, Bytes>> seeds;
+  // Every luma sampling up to 4 x 4 whose MCU stays within the ten blocks libjpeg allows.
+  for (int across = 1; across <= 4; ++across) {
+    for (int down = 1; down <= 4; ++down) {
+      if (across * down + 2 > 10) continue;
+      seeds.emplace_back("sampling-" + std::to_string(across) + "x" + std::to_string(down),
+                         EncodeJpeg({.width = kWidth,
+                                     .height = kHeight,
+                                     .chroma_h_step = across,
+                                     .chroma_v_step = down}));
+    }
+  }
   const std::pair<const char*, JpegOptions> kinds[] = {
-      {"baseline-420", {.width = 32, .height = 24}},
-      {"baseline-444", {.width = 32, .height = 24, .chroma_step = 1}},
-      {"progressive", {.width = 32, .height = 24, .progressive = true}},
-      {"grayscale", {.width = 32, .height = 24, .grayscale = true}},
+      {"progressive", {.width = kWidth, .height = kHeight, .progressive = true}},
+      {"progressive-444",
+       {.width = kWidth, .height = kHeight, .progressive = true, .chroma_step = 1}},
+      {"grayscale", {.width = kWidth, .height = kHeight, .grayscale = true}},
       {"grayscale-progressive",
-       {.width = 32, .height = 24, .grayscale = true, .progressive = true}},
+       {.width = kWidth, .height = kHeight, .grayscale = true, .progressive = true}},
+      {"grayscale-arithmetic",
+       {.width = kWidth, .height = kHeight, .grayscale = true, .arithmetic = true}},
       {"cmyk", {.width = 16, .height = 16, .colour = JpegColour::kCmyk}},
       {"cmyk-inverted", {.width = 16, .height = 16, .colour = JpegColour::kInvertedCmyk}},
+      {"cmyk-progressive",
+       {.width = 16, .height = 16, .progressive = true, .colour = JpegColour::kInvertedCmyk}},
       {"ycck", {.width = 16, .height = 16, .colour = JpegColour::kYcck}},
-      {"arithmetic", {.width = 16, .height = 16, .arithmetic = true}},
+      {"ycck-arithmetic",
+       {.width = 16, .height = 16, .colour = JpegColour::kYcck, .arithmetic = true}},
+      {"arithmetic", {.width = kWidth, .height = kHeight, .arithmetic = true}},
       {"arithmetic-progressive",
-       {.width = 16, .height = 16, .progressive = true, .arithmetic = true}},
-      {"restarts", {.width = 32, .height = 24, .restart_interval = 1}},
+       {.width = kWidth, .height = kHeight, .progressive = true, .arithmetic = true}},
+      {"restarts-every-mcu", {.width = kWidth, .height = kHeight, .restart_interval = 1}},
+      {"restarts-every-3-mcus", {.width = kWidth, .height = kHeight, .restart_interval = 3}},
+      {"restarts-progressive",
+       {.width = kWidth, .height = kHeight, .progressive = true, .restart_interval = 2}},
+      {"restarts-arithmetic",
+       {.width = kWidth, .height = kHeight, .arithmetic = true, .restart_interval = 2}},
+      {"restarts-grayscale",
+       {.width = kWidth, .height = kHeight, .grayscale = true, .restart_interval = 1}},
       {"one-pixel", {.width = 1, .height = 1}},
       {"odd-size", {.width = 17, .height = 3, .quality = 50}},
+      {"low-quality", {.width = kWidth, .height = kHeight, .quality = 5}},
   };
-  for (const auto& [name, options] : kinds) {
-    Write(dir / (std::string(name) + ".jpg"), EncodeJpeg(options));
+  for (const auto& [name, options] : kinds) seeds.emplace_back(name, EncodeJpeg(options));
+
+  // 12-bit samples, which the decoder refuses as it reads the frame header.
+  seeds.emplace_back("12-bit", WithPrecision(EncodeJpeg({.width = 16, .height = 16}), 12));
+  seeds.emplace_back(
+      "12-bit-progressive",
+      WithPrecision(EncodeJpeg({.width = 16, .height = 16, .progressive = true}), 12));
+  seeds.emplace_back("12-bit-grayscale",
+                     WithPrecision(EncodeJpeg({.width = 16, .height = 16, .grayscale = true}), 12));
+  // The decoder's bounds: a header declaring more pixels than it accepts, and one scan more than
+  // it reads.
+  seeds.emplace_back("over-the-pixel-bound",
+                     WithDimensions(EncodeJpeg({.width = 16, .height = 16}), 65500, 65500));
+  seeds.emplace_back(
+      "over-the-scan-bound",
+      WithLastScanRepeated(
+          EncodeJpeg({.width = 8, .height = 8, .grayscale = true, .progressive = true}),
+          toolkit::kMaxScans));
+  return seeds;
+}
+
+// The markers of a JPEG stream as dictionary entries: each marker segment whole where libFuzzer
+// takes it whole, else its marker and length; the entropy-coded data between them is passed over.
+void AddMarkerSegments(const Bytes& jpeg, std::set<Bytes>& entries) {
+  // libFuzzer's longest dictionary entry.
+  constexpr std::size_t kMaxEntry = 64;
+  std::size_t at = 0;
+  while (at + 1 < jpeg.size()) {
+    if (jpeg[at] != 0xFF || jpeg[at + 1] == 0x00 || jpeg[at + 1] == 0xFF) {
+      ++at;
+      continue;
+    }
+    const std::uint8_t code = jpeg[at + 1];
+    const bool standalone = code == 0x01 || (code >= 0xD0 && code <= 0xD9);
+    if (standalone || at + 3 >= jpeg.size()) {
+      entries.insert(Bytes(jpeg.begin() + static_cast<std::ptrdiff_t>(at),
+                           jpeg.begin() + static_cast<std::ptrdiff_t>(at + 2)));
+      at += 2;
+      continue;
+    }
+    const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    const std::size_t end = std::min(jpeg.size(), at + 2 + length);
+    const std::size_t kept = end - at <= kMaxEntry ? end : at + 4;
+    entries.insert(Bytes(jpeg.begin() + static_cast<std::ptrdiff_t>(at),
+                         jpeg.begin() + static_cast<std::ptrdiff_t>(kept)));
+    at = end;
   }
+}
+
+// The picture target's dictionary: every marker code, the marker segments of the seeds (frame
+// headers with each sampling, scan headers of every progression, restart intervals, tables,
+// application segments) and frame sizes near the decoder's bounds.
+void WritePictureDictionary(const fs::path& file, const std::vector<Bytes>& pictures) {
+  std::set<Bytes> entries;
+  entries.insert({0xFF, 0x01});
+  for (int code = 0xC0; code <= 0xFE; ++code) entries.insert({0xFF, std::uint8_t(code)});
+  for (const Bytes& picture : pictures) AddMarkerSegments(picture, entries);
+  // Heights and widths: 16384 x 16384, 16383 x 16384, 4096.
+  entries.insert({0x40, 0x00, 0x40, 0x00});
+  entries.insert({0x3F, 0xFF, 0x40, 0x00});
+  entries.insert({0x10, 0x00});
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << "# Made by fuzz_seeds from the seed pictures.\n";
+  for (const Bytes& entry : entries) {
+    out << '"';
+    for (std::uint8_t byte : entry) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out << "\\x" << kHex[byte >> 4] << kHex[byte & 0x0F];
+    }
+    out << "\"\n";
+  }
+  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
 }  // namespace
@@ -158,18 +263,23 @@ int main(int argc, char** argv) {
       fs::remove_all(dir);
       fs::create_directories(dir);
     }
-    PictureSeeds(picture_dir);
+    std::vector<Bytes> pictures;
+    for (auto& [name, picture] : PictureSeeds()) {
+      Write(picture_dir / (name + ".jpg"), picture);
+      pictures.push_back(std::move(picture));
+    }
     for (int i = 2; i < argc; ++i) {
       const fs::path file = argv[i];
       if (file.extension() == ".form") {
         LayoutSeeds(file, text_dir, stream_dir);
       } else if (file.extension() == ".jpg") {
-        fs::copy_file(file, picture_dir / ("sample-" + file.filename().string()),
-                      fs::copy_options::overwrite_existing);
+        // Larger than the picture target decodes: their marker segments go in the dictionary.
+        pictures.push_back(ReadFile(file));
       } else {
         throw std::runtime_error("neither a layout description nor a picture: " + file.string());
       }
     }
+    WritePictureDictionary(output / "fuzz_picture.dict", pictures);
   } catch (const std::exception& error) {
     std::cerr << "fuzz_seeds: " << error.what() << '\n';
     return 1;
