@@ -14,7 +14,11 @@ const ClassInfo& TImage::StaticClass() {
 }
 
 TImage::TImage() {
-  picture_.SetOnChange([this] { Changed(Change::kPicture); });
+  picture_.SetOnChange([this] {
+    if (peer_) peer_->SetPicture(picture_.Graphic());
+  });
 }
+
+void TImage::CreatePeer(Backend& backend) { peer_ = CreateImagePeer(*this, backend); }
 
 }  // namespace toolkit

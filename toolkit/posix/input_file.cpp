@@ -1,3 +1,5 @@
+#include "toolkit/input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <cerrno>
 
 #include "toolkit/exception.h"
-#include "toolkit/input_file.h"
 
 namespace toolkit {
 

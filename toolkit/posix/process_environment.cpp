@@ -1,8 +1,8 @@
+#include "toolkit/process_environment.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include "toolkit/process_environment.h"
 
 namespace toolkit {
 

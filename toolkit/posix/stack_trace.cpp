@@ -1,3 +1,5 @@
+#include "toolkit/stack_trace.h"
+
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -5,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-#include "toolkit/stack_trace.h"
 
 namespace toolkit {
 
