@@ -74,9 +74,12 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
       gtk_widget_set_size_request(text, -1, height);
       g_signal_connect(text, "draw", G_CALLBACK(&OnDrawRow), this);
       gtk_container_add(GTK_CONTAINER(inner_), text);
-      gtk_style_context_add_provider(gtk_widget_get_style_context(gtk_widget_get_parent(text)),
+      GtkWidget* row = gtk_widget_get_parent(text);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(row),
                                      GTK_STYLE_PROVIDER(row_style_),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      // The text is drawn, not a label's: assistive technologies read it from the row.
+      atk_object_set_name(gtk_widget_get_accessible(row), items_.back().c_str());
     }
     gtk_widget_show_all(inner_);
     selected_ = selected;
