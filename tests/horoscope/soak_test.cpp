@@ -4,7 +4,7 @@
 
 #include "horoscope/catalogue.h"
 #include "horoscope/unit1.h"
-#include "tests/horoscope/shown_text.h"
+#include "tests/horoscope/headless_window.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/headless/headless_backend.h"
 
@@ -19,14 +19,9 @@ TEST(Soak, AThousandPressesKeepTheWindowInStep) {
   const std::filesystem::path samples = HOROSCOPE_SAMPLES_DIR;
   std::filesystem::copy_file(samples / "1.jpg", "1.jpg");
 
-  auto owned = std::make_unique<toolkit::HeadlessBackend>();
-  toolkit::HeadlessBackend& widgets = *owned;
-  toolkit::TApplication app(std::move(owned), {"horoscope", {}, {}});
-  app.RequireDerivedFormResource = true;
-  app.Initialize();
-  TForm1* form = nullptr;
-  app.CreateForm(form);
-  app.Run();
+  HeadlessWindow window;
+  toolkit::HeadlessBackend& widgets = *window.backend;
+  TForm1* form = window.form;
 
   // The pixels each sign's picture decodes to.
   std::vector<std::uint8_t> pixels[2];

@@ -4,7 +4,7 @@
 
 #include "horoscope/catalogue.h"
 #include "horoscope/unit1.h"
-#include "tests/horoscope/shown_text.h"
+#include "tests/horoscope/headless_window.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/headless/headless_backend.h"
@@ -24,16 +24,7 @@ const std::filesystem::path kSamples = HOROSCOPE_SAMPLES_DIR;
 
 class WindowTest : public ::testing::Test {
  protected:
-  WindowTest() {
-    auto widgets = std::make_unique<HeadlessBackend>();
-    widgets_ = widgets.get();
-    app_ = std::make_unique<toolkit::TApplication>(
-        std::move(widgets), toolkit::ProcessEnvironment{"horoscope", {}, {}});
-    app_->RequireDerivedFormResource = true;
-    app_->Initialize();
-    app_->CreateForm(form_);
-    app_->Run();
-  }
+  WindowTest() : widgets_(window_.backend), app_(window_.app.get()), form_(window_.form) {}
 
   void CopySample(const char* name) {
     std::filesystem::copy_file(kSamples / name, name,
@@ -49,9 +40,10 @@ class WindowTest : public ::testing::Test {
   bool ShowsPicture() { return widgets_->Find(*form_->Image1)->has_picture; }
 
   testing_support::ScopedWorkingDirectory dir_;
-  HeadlessBackend* widgets_ = nullptr;
-  std::unique_ptr<toolkit::TApplication> app_;
-  TForm1* form_ = nullptr;
+  HeadlessWindow window_;
+  HeadlessBackend* widgets_;
+  toolkit::TApplication* app_;
+  TForm1* form_;
 };
 
 TEST_F(WindowTest, StartsAsItsLayoutDescriptionSays) {

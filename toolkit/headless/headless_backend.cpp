@@ -1,5 +1,6 @@
 #include "toolkit/headless/headless_backend.h"
 
+#include "toolkit/exception.h"
 #include "toolkit/form.h"
 #include "toolkit/list_box.h"
 #include "toolkit/text.h"
@@ -57,6 +58,16 @@ ErrorBoxAnswer HeadlessBackend::AskErrorBox(const TForm* owner, std::string_view
   error_boxes_.push_back({std::string(title), std::string(text), capture_ == nullptr, owner});
   // A real box runs a nested loop that goes idle while it waits for the user.
   if (sink_ != nullptr) sink_->IdleEvent();
+  while (!error_box_keys_.empty()) {
+    const Key key = error_box_keys_.front();
+    error_box_keys_.pop_front();
+    if (key == Key::kEscape) return ErrorBoxAnswer::kCancel;
+    if (key == Key::kEnter || key == Key::kSpace) return ErrorBoxAnswer::kOk;
+    // Other keys move the focus between OK and Cancel or do nothing; the box stays.
+    if (key == Key::kTab || key == Key::kShiftTab) {
+      throw Exception("the headless error box does not move its focus");
+    }
+  }
   if (!answerer_) return ErrorBoxAnswer::kOk;
   return answerer_(error_boxes_.back().title, error_boxes_.back().text);
 }

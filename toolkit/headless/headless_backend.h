@@ -98,6 +98,9 @@ class HeadlessBackend : public Backend {
   // Quit was called or nothing is left.
   void Post(std::function<void()> input) { queue_.push_back(std::move(input)); }
 
+  // The key the user presses in the next error box: Enter or Space answer OK (the default, focused
+  // button), Escape answers Cancel. Comes before the answerer.
+  void PressKeyInNextErrorBox(Key key) { error_box_keys_.push_back(key); }
   // Answers error boxes; without one every box is answered OK.
   void SetErrorBoxAnswerer(
       std::function<ErrorBoxAnswer(const std::string& title, const std::string& text)> answerer) {
@@ -130,6 +133,7 @@ class HeadlessBackend : public Backend {
   std::deque<std::function<void()>> queue_;
   std::function<ErrorBoxAnswer(const std::string&, const std::string&)> answerer_;
   std::vector<ErrorBoxRecord> error_boxes_;
+  std::deque<Key> error_box_keys_;
   bool quit_ = false;
 };
 
