@@ -113,11 +113,34 @@ TEST_F(ApplicationTest, AnErrorFromAHandlerIsShownAndOkGoesOn) {
   EXPECT_EQ(box.title, "horoscope");
   EXPECT_EQ(box.text, ErrorBoxText("Unable to open file \"2.jpg\""));
   EXPECT_TRUE(box.capture_released);
+  // Shown over the main form.
+  EXPECT_EQ(box.owner, form_);
 
   // The window stays usable and the handler runs again.
   widgets_.Click(*form_->Go);
   EXPECT_EQ(form_->go_clicks, 2);
   EXPECT_EQ(widgets_.ErrorBoxes().size(), 2u);
+}
+
+TEST(HeadlessErrorBox, AnswersWithTheButtonTheKeysPress) {
+  struct Case {
+    std::vector<Key> keys;
+    ErrorBoxAnswer answer;
+  };
+  const Case cases[] = {
+      {{Key::kEnter}, ErrorBoxAnswer::kOk},
+      {{Key::kSpace}, ErrorBoxAnswer::kOk},
+      {{Key::kEscape}, ErrorBoxAnswer::kCancel},
+      {{Key::kTab, Key::kEnter}, ErrorBoxAnswer::kCancel},
+      {{Key::kShiftTab, Key::kTab, Key::kSpace}, ErrorBoxAnswer::kOk},
+      {{Key::kDown, Key::kTab, Key::kEscape}, ErrorBoxAnswer::kCancel},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend backend;
+    for (Key key : c.keys) backend.PressKeyInNextErrorBox(key);
+    EXPECT_EQ(backend.AskErrorBox(nullptr, "horoscope", "text"), c.answer)
+        << c.keys.size() << " keys";
+  }
 }
 
 TEST_F(ApplicationTest, ErrorsOfAnyKindReachTheBox) {

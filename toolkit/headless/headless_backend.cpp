@@ -1,6 +1,5 @@
 #include "toolkit/headless/headless_backend.h"
 
-#include "toolkit/exception.h"
 #include "toolkit/form.h"
 #include "toolkit/list_box.h"
 #include "toolkit/text.h"
@@ -58,15 +57,17 @@ ErrorBoxAnswer HeadlessBackend::AskErrorBox(const TForm* owner, std::string_view
   error_boxes_.push_back({std::string(title), std::string(text), capture_ == nullptr, owner});
   // A real box runs a nested loop that goes idle while it waits for the user.
   if (sink_ != nullptr) sink_->IdleEvent();
+  // OK has the focus at first; Tab and Shift+Tab move it between the two buttons, Enter and
+  // Space press the focused one, Escape answers Cancel; other keys do nothing.
+  bool ok_focused = true;
   while (!error_box_keys_.empty()) {
     const Key key = error_box_keys_.front();
     error_box_keys_.pop_front();
     if (key == Key::kEscape) return ErrorBoxAnswer::kCancel;
-    if (key == Key::kEnter || key == Key::kSpace) return ErrorBoxAnswer::kOk;
-    // Other keys move the focus between OK and Cancel or do nothing; the box stays.
-    if (key == Key::kTab || key == Key::kShiftTab) {
-      throw Exception("the headless error box does not move its focus");
+    if (key == Key::kEnter || key == Key::kSpace) {
+      return ok_focused ? ErrorBoxAnswer::kOk : ErrorBoxAnswer::kCancel;
     }
+    if (key == Key::kTab || key == Key::kShiftTab) ok_focused = !ok_focused;
   }
   if (!answerer_) return ErrorBoxAnswer::kOk;
   return answerer_(error_boxes_.back().title, error_boxes_.back().text);

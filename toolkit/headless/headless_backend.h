@@ -98,8 +98,9 @@ class HeadlessBackend : public Backend {
   // Quit was called or nothing is left.
   void Post(std::function<void()> input) { queue_.push_back(std::move(input)); }
 
-  // The key the user presses in the next error box: Enter or Space answer OK (the default, focused
-  // button), Escape answers Cancel. Comes before the answerer.
+  // Keys the user presses in the next error box, which has two buttons, OK focused at first:
+  // Tab and Shift+Tab move the focus, Enter and Space press the focused button, Escape answers
+  // Cancel. A key that answers the box comes before the answerer.
   void PressKeyInNextErrorBox(Key key) { error_box_keys_.push_back(key); }
   // Answers error boxes; without one every box is answered OK.
   void SetErrorBoxAnswerer(
