@@ -31,6 +31,7 @@ class TControl : public TComponent {
   TForm* Parent() const { return parent_; }
   // Only forms hold controls; the form keeps them in creation order.
   void SetParent(TForm* parent);
+  void PlaceOn(TForm& form) override { SetParent(&form); }
 
   // Whether the control takes the keyboard focus.
   virtual bool TabStop() const { return false; }
