@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   try {
-    toolkit::Interfaces interfaces(argc, argv);
+    toolkit::ProgramScope program(argc, argv);
     using toolkit::Application;
     Application->RequireDerivedFormResource = true;
     Application->Initialize();

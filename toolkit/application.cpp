@@ -7,6 +7,7 @@
 #include "toolkit/debug_log.h"
 #include "toolkit/exception.h"
 #include "toolkit/list_box.h"
+#include "toolkit/peer/error_box_peer.h"
 
 namespace toolkit {
 
@@ -21,8 +22,8 @@ const ClassInfo& TApplication::StaticClass() {
   return info;
 }
 
-TApplication::TApplication(std::unique_ptr<WidgetSet> widgets, ProcessEnvironment environment)
-    : widgets_(std::move(widgets)), environment_(std::move(environment)) {}
+TApplication::TApplication(std::unique_ptr<Backend> backend, ProcessEnvironment environment)
+    : backend_(std::move(backend)), environment_(std::move(environment)) {}
 
 TApplication::~TApplication() {
   // Forms take their native windows down through the backend, so they go before it.
@@ -32,7 +33,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (initialized_) return;
-  widgets_->Initialize(*this);
+  backend_->Initialize(*this);
   initialized_ = true;
 }
 
@@ -46,13 +47,13 @@ void TApplication::RequireInitialized(const char* operation) const {
 void TApplication::Run() {
   RequireInitialized("Run");
   if (main_form_ != nullptr) main_form_->Show();
-  if (!terminated_) widgets_->Run();
+  if (!terminated_) backend_->Run();
 }
 
 void TApplication::Terminate() {
   if (terminated_) return;
   terminated_ = true;
-  widgets_->Quit();
+  backend_->Quit();
 }
 
 std::string ErrorBoxText(std::string_view message) {
@@ -69,8 +70,8 @@ void TApplication::HandleException(const std::exception& error) {
   ErrorBoxAnswer answer = ErrorBoxAnswer::kCancel;
   try {
     LogException(error);
-    widgets_->ReleaseCapture();
-    answer = widgets_->ShowErrorBox(Title(), ErrorBoxText(error.what()));
+    backend_->ReleaseCapture();
+    answer = CreateErrorBoxPeer(*backend_, main_form_)->Ask(Title(), ErrorBoxText(error.what()));
   } catch (...) {
     // Failing to report an error is the second error.
     EndProcess();
@@ -108,14 +109,16 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   }
 }
 
-void TApplication::ClickEvent(TControl& control) {
-  Dispatch([&control] {
-    if (auto* button = dynamic_cast<TButton*>(&control)) button->Click();
-  });
+void TApplication::ClickEvent(TButton& button) {
+  Dispatch([&button] { button.Click(); });
 }
 
 void TApplication::SelectEvent(TListBox& list, int index) {
   Dispatch([&list, index] { list.SetItemIndex(index); });
+}
+
+void TApplication::ListKeyEvent(TListBox& list, ListKey key) {
+  Dispatch([&list, key] { list.KeyDown(key); });
 }
 
 void TApplication::CloseEvent(TForm& form) {

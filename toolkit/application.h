@@ -8,8 +8,9 @@
 
 #include "toolkit/component.h"
 #include "toolkit/form.h"
+#include "toolkit/peer/backend.h"
+#include "toolkit/peer/event_sink.h"
 #include "toolkit/platform/process_environment.h"
-#include "toolkit/widgetset/widgetset.h"
 
 namespace toolkit {
 
@@ -21,7 +22,7 @@ class TApplication : public TComponent, private EventSink {
   static const ClassInfo& StaticClass();
   const ClassInfo& ClassType() const override { return StaticClass(); }
 
-  TApplication(std::unique_ptr<WidgetSet> widgets, ProcessEnvironment environment);
+  TApplication(std::unique_ptr<Backend> backend, ProcessEnvironment environment);
   ~TApplication() override;
 
   // When set, creating a form of a class derived from TForm fails unless the executable holds
@@ -64,12 +65,13 @@ class TApplication : public TComponent, private EventSink {
   // Runs when the event loop has handled everything pending, except while the error box is open.
   void SetOnIdle(std::function<void()> on_idle) { on_idle_ = std::move(on_idle); }
 
-  WidgetSet& Widgets() { return *widgets_; }
+  Backend& GetBackend() { return *backend_; }
   const ProcessEnvironment& Environment() const { return environment_; }
 
  private:
-  void ClickEvent(TControl& control) override;
+  void ClickEvent(TButton& button) override;
   void SelectEvent(TListBox& list, int index) override;
+  void ListKeyEvent(TListBox& list, ListKey key) override;
   void CloseEvent(TForm& form) override;
   void IdleEvent() override;
 
@@ -79,7 +81,7 @@ class TApplication : public TComponent, private EventSink {
   void RequireInitialized(const char* operation) const;
   [[noreturn]] static void EndProcess();
 
-  std::unique_ptr<WidgetSet> widgets_;
+  std::unique_ptr<Backend> backend_;
   ProcessEnvironment environment_;
   TForm* main_form_ = nullptr;
   std::function<void()> on_idle_;
@@ -92,17 +94,17 @@ class TApplication : public TComponent, private EventSink {
 // then the two fixed sentences.
 std::string ErrorBoxText(std::string_view message);
 
-// The program's application object, made by Interfaces.
+// The program's application object, made by ProgramScope.
 extern TApplication* Application;
 
 // Brings up the platform: the backend the program is built with and the global Application,
 // which it releases (forms first) when it goes.
-class Interfaces {
+class ProgramScope {
  public:
-  Interfaces(int argc, char** argv);
-  ~Interfaces();
-  Interfaces(const Interfaces&) = delete;
-  Interfaces& operator=(const Interfaces&) = delete;
+  ProgramScope(int argc, char** argv);
+  ~ProgramScope();
+  ProgramScope(const ProgramScope&) = delete;
+  ProgramScope& operator=(const ProgramScope&) = delete;
 
  private:
   std::unique_ptr<TApplication> application_;

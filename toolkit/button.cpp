@@ -20,8 +20,10 @@ const ClassInfo& TButton::StaticClass() {
 void TButton::SetCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
-  Changed(Change::kText);
+  if (peer_) peer_->SetCaption(caption_);
 }
+
+void TButton::CreatePeer(Backend& backend) { peer_ = CreateButtonPeer(*this, backend); }
 
 void TButton::Click() {
   if (on_click_) on_click_(this);

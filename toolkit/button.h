@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "toolkit/control.h"
+#include "toolkit/peer/button_peer.h"
 
 namespace toolkit {
 
@@ -21,9 +23,14 @@ class TButton : public TWinControl {
   // Raises the click event, as a press of the button does.
   void Click();
 
+  void CreatePeer(Backend& backend) override;
+  void DestroyPeer() override { peer_.reset(); }
+  ControlPeer* BasePeer() const override { return peer_.get(); }
+
  private:
   std::string caption_;
   TNotifyEvent on_click_;
+  std::unique_ptr<ButtonPeer> peer_;
 };
 
 }  // namespace toolkit

@@ -8,6 +8,7 @@
 namespace toolkit {
 
 class ClassInfo;
+class TForm;
 
 // The root of every object that an event names as its sender.
 class TObject {
@@ -46,6 +47,9 @@ class TComponent : public TObject {
   void BeginLoading() { loading_ = true; }
   // Called once all of the layout description has been read.
   virtual void Loaded() { loading_ = false; }
+  // Called when a layout description places the component on `form`, its owner: a control goes
+  // onto the form; other components only belong to it.
+  virtual void PlaceOn(TForm&) {}
 
  protected:
   TComponent() = default;

@@ -1,8 +1,7 @@
 #include "toolkit/control.h"
 
-#include "toolkit/application.h"
-#include "toolkit/exception.h"
 #include "toolkit/form.h"
+#include "toolkit/peer/control_peer.h"
 
 namespace toolkit {
 
@@ -34,24 +33,20 @@ void TControl::SetHeight(int height) {
 void TControl::SetBounds(const Rect& bounds) {
   if (bounds == bounds_) return;
   bounds_ = bounds;
-  Changed(Change::kBounds);
+  if (ControlPeer* peer = BasePeer()) peer->SetBounds(bounds_);
 }
 
 void TControl::SetParent(TForm* parent) {
   if (parent == parent_) return;
+  // The peer lives inside its form's window.
+  DestroyPeer();
   if (parent_ != nullptr) parent_->RemoveControl(*this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->InsertControl(*this);
 }
 
-void TControl::Changed(Change what) {
-  const TForm* form = parent_ != nullptr ? parent_ : dynamic_cast<const TForm*>(this);
-  if (form != nullptr && form->HandleAllocated()) form->Widgets()->Update(*this, what);
-}
-
-WidgetSet* TControl::Widgets() const {
-  if (const auto* form = dynamic_cast<const TForm*>(this)) return form->Widgets();
-  return parent_ != nullptr ? parent_->Widgets() : nullptr;
+Backend* TControl::OwnerBackend() const {
+  return parent_ != nullptr ? parent_->OwnerBackend() : nullptr;
 }
 
 const ClassInfo& TWinControl::StaticClass() {

@@ -2,19 +2,13 @@
 
 #include "toolkit/class_info.h"
 #include "toolkit/component.h"
-#include "toolkit/widgetset/widgetset.h"
+#include "toolkit/geometry.h"
 
 namespace toolkit {
 
+class Backend;
+class ControlPeer;
 class TForm;
-
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 // A visual element placed on a form. Positions are pixels of the form's client area; controls
 // are anchored to its left and top edges, so they never move when the form is resized.
@@ -37,18 +31,24 @@ class TControl : public TComponent {
   TForm* Parent() const { return parent_; }
   // Only forms hold controls; the form keeps them in creation order.
   void SetParent(TForm* parent);
+  void PlaceOn(TForm& form) override { SetParent(&form); }
 
   // Whether the control takes the keyboard focus.
   virtual bool TabStop() const { return false; }
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
 
+  // Makes the control's peer with the state the control holds; its form's peer exists.
+  virtual void CreatePeer(Backend& backend) = 0;
+  virtual void DestroyPeer() = 0;
+  // The control's peer while it is on screen, else null.
+  virtual ControlPeer* BasePeer() const = 0;
+
+  // The backend of the application that owns the form, if there is one yet.
+  virtual Backend* OwnerBackend() const;
+
  protected:
   TControl() = default;
-  // Tells the backend, once the control is on screen.
-  void Changed(Change what);
-  // The backend of the application that owns the form, if there is one yet.
-  WidgetSet* Widgets() const;
 
  private:
   Rect bounds_;

@@ -29,17 +29,18 @@ const ClassInfo& TForm::StaticClass() {
 
 TForm::TForm(TApplication& application) : application_(application) {}
 
-TForm::~TForm() {
-  if (handle_allocated_) Widgets()->DestroyForm(*this);
-}
+TForm::~TForm() { DestroyPeer(); }
 
 void TForm::SetCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
-  Changed(Change::kText);
+  if (peer_) peer_->SetCaption(caption_);
 }
 
-void TForm::InsertControl(TControl& control) { controls_.push_back(&control); }
+void TForm::InsertControl(TControl& control) {
+  controls_.push_back(&control);
+  if (peer_) control.CreatePeer(*OwnerBackend());
+}
 
 void TForm::RemoveControl(TControl& control) { std::erase(controls_, &control); }
 
@@ -77,11 +78,24 @@ void TForm::InitFromResource(bool required) {
 }
 
 void TForm::Show() {
-  if (handle_allocated_) return;
-  Widgets()->ShowForm(*this);
-  handle_allocated_ = true;
+  if (peer_) return;
+  Backend& backend = application_.GetBackend();
+  peer_ = CreateFormPeer(*this, backend);
+  try {
+    for (TControl* control : controls_) control->CreatePeer(backend);
+    peer_->Show(FindNextControl(nullptr, true));
+  } catch (...) {
+    DestroyPeer();
+    throw;
+  }
 }
 
-WidgetSet* TForm::Widgets() const { return &application_.Widgets(); }
+void TForm::DestroyPeer() {
+  // The controls' peers live inside the form's window: they go first.
+  for (TControl* control : controls_) control->DestroyPeer();
+  peer_.reset();
+}
+
+Backend* TForm::OwnerBackend() const { return &application_.GetBackend(); }
 
 }  // namespace toolkit

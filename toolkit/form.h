@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/control.h"
+#include "toolkit/peer/form_peer.h"
 
 namespace toolkit {
 
@@ -45,19 +47,25 @@ class TForm : public TControl {
   // error when `required`, else the form stays empty.
   void InitFromResource(bool required);
 
-  // Puts the native window on screen; from then on the backend mirrors every change.
+  // Puts the native window on screen, with a peer for the form and for each of its controls;
+  // from then on the peers mirror every change.
   void Show();
-  bool HandleAllocated() const { return handle_allocated_; }
+  bool HandleAllocated() const { return peer_ != nullptr; }
 
   TApplication& OwnerApplication() const { return application_; }
-  WidgetSet* Widgets() const;
+  Backend* OwnerBackend() const override;
+
+  // A form's peer is made by Show, with those of its controls.
+  void CreatePeer(Backend&) override {}
+  void DestroyPeer() override;
+  ControlPeer* BasePeer() const override { return peer_.get(); }
 
  private:
   TApplication& application_;
   std::string caption_;
   std::string toolkit_version_;
   std::vector<TControl*> controls_;
-  bool handle_allocated_ = false;
+  std::unique_ptr<FormPeer> peer_;
 };
 
 }  // namespace toolkit

@@ -14,12 +14,16 @@ const ClassInfo& TImage::StaticClass() {
 }
 
 TImage::TImage() {
-  picture_.SetOnChange([this] { Changed(Change::kPicture); });
+  picture_.SetOnChange([this] {
+    if (peer_) peer_->SetPicture(picture_.Graphic());
+  });
   // The picture is drawn unscaled from the area's top-left corner and cut at its edges, so no
   // more of it than the area's current size can ever be seen. An image that stretched or centred
   // its picture, or an area that changed size after a load, would need another region here (and
   // a new decode when it changed); no control does either.
   picture_.SetVisibleRegion([this] { return PictureRegion{Width(), Height()}; });
 }
+
+void TImage::CreatePeer(Backend& backend) { peer_ = CreateImagePeer(*this, backend); }
 
 }  // namespace toolkit

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "toolkit/control.h"
+#include "toolkit/peer/image_peer.h"
 #include "toolkit/picture.h"
 
 namespace toolkit {
@@ -18,8 +21,13 @@ class TImage : public TControl {
   TPicture& Picture() { return picture_; }
   const TPicture& Picture() const { return picture_; }
 
+  void CreatePeer(Backend& backend) override;
+  void DestroyPeer() override { peer_.reset(); }
+  ControlPeer* BasePeer() const override { return peer_.get(); }
+
  private:
   TPicture picture_;
+  std::unique_ptr<ImagePeer> peer_;
 };
 
 }  // namespace toolkit

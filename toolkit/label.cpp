@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/accelerator.h"
+#include "toolkit/peer/backend.h"
 #include "toolkit/text/text.h"
 
 namespace toolkit {
@@ -26,27 +28,35 @@ void TLabel::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   // While loading, the stored size may still follow; the size is settled in Loaded.
   if (!Loading()) AdjustSize();
-  Changed(Change::kText);
 }
-
-std::vector<std::string_view> TLabel::Lines() const { return SplitLines(caption_); }
 
 void TLabel::Loaded() {
   TControl::Loaded();
   AdjustSize();
 }
 
+void TLabel::CreatePeer(Backend& backend) { peer_ = CreateLabelPeer(*this, backend); }
+
 void TLabel::AdjustSize() {
-  WidgetSet* widgets = Widgets();
-  if (widgets == nullptr) return;
+  Backend* backend = OwnerBackend();
+  if (backend == nullptr) return;
+  std::vector<LabelLine> lines;
+  bool marked = false;
   int width = 0;
-  int height = 0;
-  for (std::string_view line : Lines()) {
-    TextSize size = widgets->MeasureLine(line);
+  int top = 0;
+  for (std::string_view line : SplitLines(caption_)) {
+    MarkedText shown = StripAccelerator(line);
+    TextSize size = backend->MeasureLine(shown.text);
+    // The caption has one accelerator: the first mark.
+    if (marked) shown.accelerator.reset();
+    marked = marked || shown.accelerator.has_value();
+    lines.push_back({std::move(shown.text), top, shown.accelerator});
     width = std::max(width, size.width);
-    height += size.height;
+    top += size.height;
   }
-  SetBounds({Left(), Top(), width, height});
+  lines_ = std::move(lines);
+  SetBounds({Left(), Top(), width, top});
+  if (peer_) peer_->SetLines(lines_);
 }
 
 }  // namespace toolkit

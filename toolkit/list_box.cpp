@@ -1,5 +1,7 @@
 #include "toolkit/list_box.h"
 
+#include <algorithm>
+
 #include "toolkit/exception.h"
 
 namespace toolkit {
@@ -22,7 +24,7 @@ const ClassInfo& TListBox::StaticClass() {
 void TListBox::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
   item_index_ = -1;
-  Changed(Change::kItems);
+  if (peer_) peer_->SetItems(items_, item_height_, item_index_);
 }
 
 void TListBox::SetItemIndex(int index) {
@@ -31,13 +33,37 @@ void TListBox::SetItemIndex(int index) {
   }
   if (index == item_index_) return;
   item_index_ = index;
-  Changed(Change::kItemIndex);
+  if (peer_) peer_->SetItemIndex(item_index_);
 }
 
 void TListBox::SetItemHeight(int height) {
   if (height == item_height_) return;
   item_height_ = height;
-  Changed(Change::kItems);
+  if (peer_) peer_->SetItems(items_, item_height_, item_index_);
+}
+
+void TListBox::KeyDown(ListKey key) {
+  SetItemIndex(SteppedIndex(item_index_, static_cast<int>(items_.size()), key));
+}
+
+void TListBox::CreatePeer(Backend& backend) { peer_ = CreateListBoxPeer(*this, backend); }
+
+int SteppedIndex(int index, int count, ListKey key) {
+  if (count <= 0) return index;
+  switch (key) {
+    case ListKey::kUp:
+      return index <= 0 ? 0 : std::min(index, count) - 1;
+    case ListKey::kDown:
+      return index < 0 ? 0 : std::min(index + 1, count - 1);
+    case ListKey::kHome:
+      return 0;
+    case ListKey::kEnd:
+      return count - 1;
+    case ListKey::kEnter:
+    case ListKey::kSpace:
+      break;
+  }
+  return index;
 }
 
 }  // namespace toolkit

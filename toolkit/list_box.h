@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/control.h"
+#include "toolkit/peer/event_sink.h"
+#include "toolkit/peer/list_box_peer.h"
 
 namespace toolkit {
 
@@ -23,13 +26,28 @@ class TListBox : public TWinControl {
   // Anything but -1 or the position of a line is an error.
   void SetItemIndex(int index);
 
+  // The height of every line in pixels; 0 leaves it to the platform.
   int ItemHeight() const { return item_height_; }
   void SetItemHeight(int height);
+
+  // What a key pressed in the focused list does, the same on every platform.
+  void KeyDown(ListKey key);
+
+  void CreatePeer(Backend& backend) override;
+  void DestroyPeer() override { peer_.reset(); }
+  ControlPeer* BasePeer() const override { return peer_.get(); }
 
  private:
   std::vector<std::string> items_;
   int item_index_ = -1;
   int item_height_ = 0;
+  std::unique_ptr<ListBoxPeer> peer_;
 };
+
+// The line a key selects in a list of `count` lines whose selected line is `index` (-1: none);
+// `index` itself when the key selects nothing new. The arrows step one line and stop at the
+// ends, Home and End go to the ends, and from no selection every one of them selects a line;
+// Enter and Space select nothing, as in the native Windows list box.
+int SteppedIndex(int index, int count, ListKey key);
 
 }  // namespace toolkit

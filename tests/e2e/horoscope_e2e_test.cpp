@@ -1,6 +1,7 @@
 // End-to-end tests: the real program on an X display with a window manager, driven with real
 // input events (XTest) and checked through screenshots and its exit code. Run them under
-// scripts/with-display.
+// scripts/with-display. What every backend must show is the conformance suite's
+// (tests/conformance), which runs here too; these are the program's own.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -100,93 +101,6 @@ TEST_F(HoroscopeWindow, Button2DoesNothing) {
   CloseAndExpectExitCode0();
 }
 
-TEST_F(HoroscopeWindow, KeyboardFocusFollowsTheTabOrder) {
-  ProvideSamples({"1.jpg", "2.jpg"});
-  ASSERT_NO_FATAL_FAILURE(Start());
-  // The list has the focus at first, with no line selected: Down selects the first line.
-  x_->PressKey(XK_Down);
-  ASSERT_TRUE(WaitForSelection(0));
-  Screenshot("first-line");
-  // Enter on the list does not press OK: no button is the window's default.
-  x_->PressKey(XK_Return);
-  // Tab goes to Button1 and Shift+Tab back to the list.
-  x_->PressKey(XK_Tab);
-  x_->PressKey(XK_Tab, true);
-  x_->PressKey(XK_Down);
-  ASSERT_TRUE(WaitForSelection(1));
-  EXPECT_FALSE(PictureShown(Capture()));
-  // Three Tabs go round: list, Button1, Button2, list.
-  for (int i = 0; i < 3; ++i) x_->PressKey(XK_Tab);
-  x_->PressKey(XK_Up);
-  ASSERT_TRUE(WaitForSelection(0));
-  // Backwards from the list: Button2, then Button1, which Space presses.
-  x_->PressKey(XK_Tab, true);
-  x_->PressKey(XK_Tab, true);
-  x_->PressKey(XK_space);
-  EXPECT_TRUE(WaitUntil([&] { return PictureShown(Capture()); }));
-  CloseAndExpectExitCode0();
-}
-
-TEST_F(HoroscopeWindow, OkShowsTheDragonPictureAsDecodedAndItsTexts) {
-  ProvideSamples({"1.jpg", "2.jpg"});
-  ASSERT_NO_FATAL_FAILURE(Start());
-  std::optional<Rect> label2_before = InkBox(start_, LabelArea(kLabel2));
-  ASSERT_TRUE(label2_before.has_value());
-  x_->ClickAt(*window_, RowText(0));
-  ASSERT_TRUE(WaitForSelection(0));
-  x_->ClickAt(*window_, kButton1.Centre());
-  ASSERT_TRUE(WaitUntil([&] { return PictureShown(Capture()); }));
-  Image shot = Capture();
-  Screenshot("dragon");
-  ExpectPictureArea(shot, DecodeJpeg(directory_.Path() / "1.jpg"), background_);
-  // The years replace "Label2" (a longer text); the description takes two lines.
-  std::optional<Rect> label2 = InkBox(shot, LabelArea(kLabel2));
-  ASSERT_TRUE(label2.has_value());
-  EXPECT_GT(label2->width, label2_before->width + 50);
-  EXPECT_EQ(InkBands(shot, LabelArea(kLabel4, 40)).size(), 2U);
-  CloseAndExpectExitCode0();
-}
-
-Image TestPattern(int width, int height) {
-  Image image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      image.At(x, y) = {static_cast<std::uint8_t>(x * 255 / width),
-                        static_cast<std::uint8_t>(y * 255 / height),
-                        static_cast<std::uint8_t>((x / 16 + y / 16) % 2 * 200)};
-    }
-  }
-  return image;
-}
-
-TEST_F(HoroscopeWindow, PicturesAreDrawnUnscaledFromTheCornerAndCutAtTheEdges) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  x_->ClickAt(*window_, RowText(0));
-  ASSERT_TRUE(WaitForSelection(0));
-  // A larger picture first, then a smaller one that must not leave any of it behind. The file
-  // is read again on every press of OK.
-  struct Case {
-    int width;
-    int height;
-  };
-  for (Case size : {Case{400, 300}, Case{100, 100}, Case{268, 50}}) {
-    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-    fs::path file = directory_.Path() / "1.jpg";
-    EncodeJpeg(TestPattern(size.width, size.height), file);
-    Image picture = DecodeJpeg(file);
-    x_->ClickAt(*window_, kButton1.Centre());
-    Image shot;
-    ASSERT_TRUE(WaitUntil([&] {
-      shot = Capture();
-      return shot.At(kImage1.left, kImage1.top) == picture.At(0, 0) &&
-             shot.At(kImage1.left + 90, kImage1.top + 90) ==
-                 (size.height > 90 ? picture.At(90, 90) : background_);
-    }));
-    ExpectPictureArea(shot, picture, background_);
-  }
-  CloseAndExpectExitCode0();
-}
-
 class HoroscopeErrorBox : public HoroscopeWindow {
  protected:
   // Chooses the Snake, whose picture is missing, presses OK and waits for the error box.
@@ -223,12 +137,6 @@ TEST_F(HoroscopeErrorBox, OkLeavesAWorkingWindow) {
   x_->ClickAt(*window_, kButton1.Centre());
   EXPECT_TRUE(WaitUntil([&] { return PictureShown(Capture()); }));
   CloseAndExpectExitCode0();
-}
-
-TEST_F(HoroscopeErrorBox, EscapeCancelsAndEndsWithExitCode0) {
-  ASSERT_NO_FATAL_FAILURE(RaiseErrorBox());
-  x_->PressKey(XK_Escape);
-  EXPECT_EQ(program_->WaitForExit(), "exit code 0");
 }
 
 TEST_F(HoroscopeErrorBox, ClosingTheBoxCancelsAndEndsWithExitCode0) {

@@ -4,8 +4,9 @@
 
 #include "horoscope/catalogue.h"
 #include "horoscope/unit1.h"
+#include "tests/horoscope/headless_window.h"
 #include "tests/support/temp_dir.h"
-#include "toolkit/headless/headless_widgetset.h"
+#include "toolkit/headless/headless_backend.h"
 
 namespace horoscope {
 namespace {
@@ -18,14 +19,9 @@ TEST(Soak, AThousandPressesKeepTheWindowInStep) {
   const std::filesystem::path samples = HOROSCOPE_SAMPLES_DIR;
   std::filesystem::copy_file(samples / "1.jpg", "1.jpg");
 
-  auto owned = std::make_unique<toolkit::HeadlessWidgetSet>();
-  toolkit::HeadlessWidgetSet& widgets = *owned;
-  toolkit::TApplication app(std::move(owned), {"horoscope", {}, {}});
-  app.RequireDerivedFormResource = true;
-  app.Initialize();
-  TForm1* form = nullptr;
-  app.CreateForm(form);
-  app.Run();
+  HeadlessWindow window;
+  toolkit::HeadlessBackend& widgets = *window.backend;
+  TForm1* form = window.form;
 
   // The pixels each sign's picture decodes to.
   std::vector<std::uint8_t> pixels[2];
@@ -64,8 +60,8 @@ TEST(Soak, AThousandPressesKeepTheWindowInStep) {
       description = SignCatalogue()[static_cast<std::size_t>(sign)].description_text;
       picture_sign = sign;
     }
-    ASSERT_EQ(widgets.Find(*form->Label2)->text, years) << "press " << press;
-    ASSERT_EQ(widgets.Find(*form->Label4)->text, description) << "press " << press;
+    ASSERT_EQ(ShownLabelText(*widgets.Find(*form->Label2)), years) << "press " << press;
+    ASSERT_EQ(ShownLabelText(*widgets.Find(*form->Label4)), description) << "press " << press;
     ASSERT_TRUE(widgets.Find(*form->Image1)->picture_pixels ==
                 pixels[static_cast<std::size_t>(picture_sign)])
         << "press " << press;
@@ -73,8 +69,8 @@ TEST(Soak, AThousandPressesKeepTheWindowInStep) {
   }
   EXPECT_EQ(boxes, 250u);
   // The last press was the Snake with its picture missing: its years beside the Dragon.
-  EXPECT_EQ(widgets.Find(*form->Label2)->text, SignCatalogue()[1].years_text);
-  EXPECT_EQ(widgets.Find(*form->Label4)->text, SignCatalogue()[0].description_text);
+  EXPECT_EQ(ShownLabelText(*widgets.Find(*form->Label2)), SignCatalogue()[1].years_text);
+  EXPECT_EQ(ShownLabelText(*widgets.Find(*form->Label4)), SignCatalogue()[0].description_text);
 }
 
 }  // namespace

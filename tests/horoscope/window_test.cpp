@@ -4,35 +4,27 @@
 
 #include "horoscope/catalogue.h"
 #include "horoscope/unit1.h"
+#include "tests/horoscope/headless_window.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
-#include "toolkit/headless/headless_widgetset.h"
+#include "toolkit/headless/headless_backend.h"
 #include "toolkit/platform/resources.h"
 
 namespace horoscope {
 namespace {
 
 using toolkit::ErrorBoxAnswer;
-using toolkit::HeadlessWidgetSet;
+using toolkit::HeadlessBackend;
 using toolkit::Rect;
-using Key = HeadlessWidgetSet::Key;
+using Key = HeadlessBackend::Key;
 
-constexpr int kW = HeadlessWidgetSet::kCharWidth;
-constexpr int kH = HeadlessWidgetSet::kLineHeight;
+constexpr int kW = HeadlessBackend::kCharWidth;
+constexpr int kH = HeadlessBackend::kLineHeight;
 const std::filesystem::path kSamples = HOROSCOPE_SAMPLES_DIR;
 
 class WindowTest : public ::testing::Test {
  protected:
-  WindowTest() {
-    auto widgets = std::make_unique<HeadlessWidgetSet>();
-    widgets_ = widgets.get();
-    app_ = std::make_unique<toolkit::TApplication>(
-        std::move(widgets), toolkit::ProcessEnvironment{"horoscope", {}, {}});
-    app_->RequireDerivedFormResource = true;
-    app_->Initialize();
-    app_->CreateForm(form_);
-    app_->Run();
-  }
+  WindowTest() : widgets_(window_.backend), app_(window_.app.get()), form_(window_.form) {}
 
   void CopySample(const char* name) {
     std::filesystem::copy_file(kSamples / name, name,
@@ -43,13 +35,15 @@ class WindowTest : public ::testing::Test {
 
   // What the window shows, as the backend mirrors it.
   std::string Shown(const toolkit::TControl& control) { return widgets_->Find(control)->text; }
+  std::string Shown(const toolkit::TLabel& label) { return ShownLabelText(*widgets_->Find(label)); }
   int ShownPictureWidth() { return widgets_->Find(*form_->Image1)->picture_width; }
   bool ShowsPicture() { return widgets_->Find(*form_->Image1)->has_picture; }
 
   testing_support::ScopedWorkingDirectory dir_;
-  HeadlessWidgetSet* widgets_ = nullptr;
-  std::unique_ptr<toolkit::TApplication> app_;
-  TForm1* form_ = nullptr;
+  HeadlessWindow window_;
+  HeadlessBackend* widgets_;
+  toolkit::TApplication* app_;
+  TForm1* form_;
 };
 
 TEST_F(WindowTest, StartsAsItsLayoutDescriptionSays) {

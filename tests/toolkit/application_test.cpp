@@ -16,7 +16,7 @@
 namespace toolkit::testing {
 namespace {
 
-using Key = HeadlessWidgetSet::Key;
+using Key = HeadlessBackend::Key;
 
 TEST(ErrorBoxText, AddsAFullStopOnlyWhereOneIsMissing) {
   const std::string tail =
@@ -51,7 +51,7 @@ class ApplicationTest : public ::testing::Test {
   }
 
   HeadlessApp fixture_;
-  HeadlessWidgetSet& widgets_ = *fixture_.widgets;
+  HeadlessBackend& widgets_ = *fixture_.widgets;
   TTestForm* form_ = nullptr;
 };
 
@@ -89,6 +89,15 @@ TEST_F(ApplicationTest, ArrowKeysAndClicksSelectLinesThroughTheCore) {
   EXPECT_EQ(form_->List->ItemIndex(), 2);
   widgets_.PressKey(Key::kUp);
   EXPECT_EQ(form_->List->ItemIndex(), 1);
+  // Enter and Space belong to the list while it has the focus: they press no button.
+  widgets_.PressKey(Key::kEnter);
+  widgets_.PressKey(Key::kSpace);
+  EXPECT_EQ(form_->List->ItemIndex(), 1);
+  EXPECT_EQ(form_->go_clicks, 0);
+  widgets_.PressKey(Key::kEnd);
+  EXPECT_EQ(form_->List->ItemIndex(), 2);
+  widgets_.PressKey(Key::kHome);
+  EXPECT_EQ(form_->List->ItemIndex(), 0);
   widgets_.SelectLine(*form_->List, 0);
   EXPECT_EQ(form_->List->ItemIndex(), 0);
   EXPECT_EQ(widgets_.Find(*form_->List)->item_index, 0);
@@ -104,11 +113,34 @@ TEST_F(ApplicationTest, AnErrorFromAHandlerIsShownAndOkGoesOn) {
   EXPECT_EQ(box.title, "horoscope");
   EXPECT_EQ(box.text, ErrorBoxText("Unable to open file \"2.jpg\""));
   EXPECT_TRUE(box.capture_released);
+  // Shown over the main form.
+  EXPECT_EQ(box.owner, form_);
 
   // The window stays usable and the handler runs again.
   widgets_.Click(*form_->Go);
   EXPECT_EQ(form_->go_clicks, 2);
   EXPECT_EQ(widgets_.ErrorBoxes().size(), 2u);
+}
+
+TEST(HeadlessErrorBox, AnswersWithTheButtonTheKeysPress) {
+  struct Case {
+    std::vector<Key> keys;
+    ErrorBoxAnswer answer;
+  };
+  const Case cases[] = {
+      {{Key::kEnter}, ErrorBoxAnswer::kOk},
+      {{Key::kSpace}, ErrorBoxAnswer::kOk},
+      {{Key::kEscape}, ErrorBoxAnswer::kCancel},
+      {{Key::kTab, Key::kEnter}, ErrorBoxAnswer::kCancel},
+      {{Key::kShiftTab, Key::kTab, Key::kSpace}, ErrorBoxAnswer::kOk},
+      {{Key::kDown, Key::kTab, Key::kEscape}, ErrorBoxAnswer::kCancel},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend backend;
+    for (Key key : c.keys) backend.PressKeyInNextErrorBox(key);
+    EXPECT_EQ(backend.AskErrorBox(nullptr, "horoscope", "text"), c.answer)
+        << c.keys.size() << " keys";
+  }
 }
 
 TEST_F(ApplicationTest, ErrorsOfAnyKindReachTheBox) {
@@ -205,7 +237,7 @@ TEST(CreateForm, AMalformedDescriptionKeepsNoHalfBuiltForm) {
 }
 
 TEST(CreateForm, NeedsTheApplicationInitialised) {
-  TApplication app(std::make_unique<HeadlessWidgetSet>(), {"horoscope", {}, {}});
+  TApplication app(std::make_unique<HeadlessBackend>(), {"horoscope", {}, {}});
   TTestForm* form = nullptr;
   EXPECT_THROW(app.CreateForm(form), Exception);
   EXPECT_THROW(app.Run(), Exception);

@@ -42,7 +42,7 @@ TEST_F(ComponentReaderTest, BuildsTheFormSetsFieldsAndBindsHandlersByName) {
   EXPECT_EQ(form.Picture1->Picture().Graphic(), nullptr);
   // The stored label size gives way to the size of its text.
   EXPECT_EQ(form.Title->BoundsRect(),
-            (Rect{120, 10, 5 * HeadlessWidgetSet::kCharWidth, HeadlessWidgetSet::kLineHeight}));
+            (Rect{120, 10, 5 * HeadlessBackend::kCharWidth, HeadlessBackend::kLineHeight}));
   EXPECT_FALSE(form.Title->Loading());
 
   // Creation order, and the owner owns them all.

@@ -58,7 +58,7 @@ const ClassInfo& TBrokenForm::StaticClass() {
 std::vector<std::uint8_t> Binary(std::string_view text) { return formtext::TextToBinary(text); }
 
 HeadlessApp::HeadlessApp(ProcessEnvironment environment) {
-  auto owned = std::make_unique<HeadlessWidgetSet>();
+  auto owned = std::make_unique<HeadlessBackend>();
   widgets = owned.get();
   app = std::make_unique<TApplication>(std::move(owned), std::move(environment));
   app->Initialize();

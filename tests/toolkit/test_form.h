@@ -9,7 +9,7 @@
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/form.h"
-#include "toolkit/headless/headless_widgetset.h"
+#include "toolkit/headless/headless_backend.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/list_box.h"
@@ -62,7 +62,7 @@ std::vector<std::uint8_t> Binary(std::string_view text);
 // An initialised application on the headless backend.
 struct HeadlessApp {
   explicit HeadlessApp(ProcessEnvironment environment = {"horoscope", {}, {}});
-  HeadlessWidgetSet* widgets;
+  HeadlessBackend* widgets;
   std::unique_ptr<TApplication> app;
 };
 

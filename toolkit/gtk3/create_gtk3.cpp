@@ -1,7 +1,7 @@
-#include "toolkit/gtk3/gtk3_widgetset.h"
+#include "toolkit/gtk3/gtk3_backend.h"
 
 namespace toolkit {
 
-std::unique_ptr<WidgetSet> CreateWidgetSet() { return std::make_unique<Gtk3WidgetSet>(); }
+std::unique_ptr<Backend> CreateBackend() { return std::make_unique<Gtk3Backend>(); }
 
 }  // namespace toolkit

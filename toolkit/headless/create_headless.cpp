@@ -1,7 +1,7 @@
-#include "toolkit/headless/headless_widgetset.h"
+#include "toolkit/headless/headless_backend.h"
 
 namespace toolkit {
 
-std::unique_ptr<WidgetSet> CreateWidgetSet() { return std::make_unique<HeadlessWidgetSet>(); }
+std::unique_ptr<Backend> CreateBackend() { return std::make_unique<HeadlessBackend>(); }
 
 }  // namespace toolkit

@@ -89,13 +89,12 @@ class ComponentReader {
       cursor_.FailAt(header.offset, "unknown class " + header.class_name);
     }
     std::unique_ptr<TComponent> created = info->create();
-    auto* control = dynamic_cast<TControl*>(created.get());
     TComponent* child = nullptr;
     Guard(header.offset, [&] {
       created->SetName(header.name);
       child = &root_.InsertComponent(std::move(created));
     });
-    if (control != nullptr) control->SetParent(&root_);
+    child->PlaceOn(root_);
     Begin(*child);
     ReadProperties(*child);
     if (cursor_.PeekByte("the children of " + header.name) != 0) {

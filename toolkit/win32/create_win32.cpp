@@ -1,7 +1,7 @@
-#include "toolkit/win32/win32_widgetset.h"
+#include "toolkit/win32/win32_backend.h"
 
 namespace toolkit {
 
-std::unique_ptr<WidgetSet> CreateWidgetSet() { return std::make_unique<Win32WidgetSet>(); }
+std::unique_ptr<Backend> CreateBackend() { return std::make_unique<Win32Backend>(); }
 
 }  // namespace toolkit

@@ -2,13 +2,13 @@
 
 namespace toolkit {
 
-Interfaces::Interfaces(int argc, char** argv)
-    : application_(std::make_unique<TApplication>(CreateWidgetSet(),
+ProgramScope::ProgramScope(int argc, char** argv)
+    : application_(std::make_unique<TApplication>(CreateBackend(),
                                                   ProcessEnvironment::Current(argc, argv))) {
   Application = application_.get();
 }
 
-Interfaces::~Interfaces() {
+ProgramScope::~ProgramScope() {
   application_.reset();
   Application = nullptr;
 }

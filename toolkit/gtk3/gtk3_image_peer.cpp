@@ -1,0 +1,64 @@
+#include <bit>
+
+#include "toolkit/gtk3/gtk3_backend.h"
+#include "toolkit/gtk3/gtk3_support.h"
+#include "toolkit/image.h"
+#include "toolkit/peer/image_peer.h"
+#include "toolkit/raster.h"
+
+namespace toolkit {
+namespace {
+
+// Rasters hold blue, green, red, unused bytes, which is cairo's RGB24 only on little-endian
+// machines.
+static_assert(std::endian::native == std::endian::little,
+              "Raster pixels are drawn as cairo RGB24 without conversion");
+
+class Gtk3ImagePeer final : public ImagePeer, private Gtk3Backend::Native {
+ public:
+  Gtk3ImagePeer(TImage& image, Gtk3Backend& backend, GtkWidget* area)
+      : Native(backend, image, area, area), picture_(image.Picture().Graphic()) {
+    g_signal_connect(area, "draw", G_CALLBACK(&OnDraw), this);
+  }
+
+  void SetBounds(const Rect& bounds) override { Place(bounds); }
+
+  void SetPicture(const Raster* picture) override {
+    picture_ = picture;
+    gtk_widget_queue_draw(inner_);
+  }
+
+ private:
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    auto* self = static_cast<Gtk3ImagePeer*>(data);
+    Guarded("draw image", [&] {
+      const Raster* picture = self->picture_;
+      if (picture == nullptr || picture->Empty()) return;
+      int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, picture->Width());
+      // Too wide for cairo, or rows laid out otherwise than cairo reads them: nothing is shown
+      // rather than garbage.
+      if (stride < 0 || static_cast<std::size_t>(stride) != picture->Stride()) return;
+      // Cairo only reads from a source surface; the raster is not copied.
+      cairo_surface_t* surface = cairo_image_surface_create_for_data(
+          const_cast<unsigned char*>(picture->Pixels()), CAIRO_FORMAT_RGB24, picture->Width(),
+          picture->Height(), stride);
+      if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_rectangle(cr, 0, 0, picture->Width(), picture->Height());
+        cairo_fill(cr);
+      }
+      cairo_surface_destroy(surface);
+    });
+    return FALSE;
+  }
+
+  const Raster* picture_;
+};
+
+}  // namespace
+
+std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, Backend& backend) {
+  return std::make_unique<Gtk3ImagePeer>(image, Gtk3Backend::Of(backend), gtk_drawing_area_new());
+}
+
+}  // namespace toolkit

@@ -1,0 +1,19 @@
+#include "toolkit/gtk3/gtk3_support.h"
+
+#include <climits>
+
+#include "toolkit/exception.h"
+
+namespace toolkit {
+
+std::string ValidUtf8(std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(INT_MAX / 4)) throw Exception("Text too long");
+  const auto length = static_cast<gssize>(text.size());
+  if (g_utf8_validate(text.data(), length, nullptr)) return std::string(text);
+  gchar* valid = g_utf8_make_valid(text.data(), length);
+  std::string result(valid);
+  g_free(valid);
+  return result;
+}
+
+}  // namespace toolkit

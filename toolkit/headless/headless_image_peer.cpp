@@ -1,0 +1,35 @@
+#include "toolkit/headless/headless_backend.h"
+#include "toolkit/image.h"
+#include "toolkit/peer/image_peer.h"
+#include "toolkit/raster.h"
+
+namespace toolkit {
+namespace {
+
+class HeadlessImagePeer final : public ImagePeer, private HeadlessBackend::Native {
+ public:
+  HeadlessImagePeer(TImage& image, HeadlessBackend& backend) : Native(backend, image) {
+    SetPicture(image.Picture().Graphic());
+  }
+
+  void SetBounds(const Rect& bounds) override { mirror_.bounds = bounds; }
+  void SetPicture(const Raster* picture) override {
+    mirror_.has_picture = picture != nullptr;
+    mirror_.picture_width = picture != nullptr ? picture->Width() : 0;
+    mirror_.picture_height = picture != nullptr ? picture->Height() : 0;
+    mirror_.picture_pixels.clear();
+    if (picture != nullptr && !picture->Empty()) {
+      const std::uint8_t* pixels = picture->Pixels();
+      mirror_.picture_pixels.assign(pixels,
+                                    pixels + picture->Stride() * std::size_t(picture->Height()));
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, Backend& backend) {
+  return std::make_unique<HeadlessImagePeer>(image, HeadlessBackend::Of(backend));
+}
+
+}  // namespace toolkit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "toolkit/peer/event_sink.h"
+
+namespace toolkit {
+
+struct TextSize {
+  int width = 0;
+  int height = 0;
+};
+
+// What a backend offers besides the peers of controls: the windowing layer, its event loop and
+// the measuring of text. Each program is built with one backend; it makes one peer per control
+// (see the *_peer.h headers beside this one), and the core owns every control's state, which
+// the peers mirror on screen.
+class Backend {
+ public:
+  Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+  virtual ~Backend() = default;
+
+  // Starts the windowing layer. Input is reported to `sink` from then on.
+  virtual void Initialize(EventSink& sink) = 0;
+
+  // Size of one line of text in the default font of labels.
+  virtual TextSize MeasureLine(std::string_view line) = 0;
+
+  // Runs the event loop until Quit is called.
+  virtual void Run() = 0;
+  virtual void Quit() = 0;
+
+  // Releases any mouse grab a control holds.
+  virtual void ReleaseCapture() = 0;
+};
+
+// Made by the backend the program is built with.
+std::unique_ptr<Backend> CreateBackend();
+
+}  // namespace toolkit

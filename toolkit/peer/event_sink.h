@@ -1,0 +1,31 @@
+#pragma once
+
+namespace toolkit {
+
+class TButton;
+class TForm;
+class TListBox;
+
+// The keys a list leaves to the core, which decides what they do.
+enum class ListKey { kUp, kDown, kHome, kEnd, kEnter, kSpace };
+
+// What a backend reports back. Implemented by the application, which is the one place where
+// events reach handlers and where errors escaping them are caught.
+class EventSink {
+ public:
+  // The user pressed a button (mouse or keyboard).
+  virtual void ClickEvent(TButton& button) = 0;
+  // The user selected a line of a list box by the list's own means (-1: none).
+  virtual void SelectEvent(TListBox& list, int index) = 0;
+  // The user pressed one of the keys the core decides about in a focused list.
+  virtual void ListKeyEvent(TListBox& list, ListKey key) = 0;
+  // The user asked to close a window.
+  virtual void CloseEvent(TForm& form) = 0;
+  // The event loop has handled everything that was pending.
+  virtual void IdleEvent() = 0;
+
+ protected:
+  ~EventSink() = default;
+};
+
+}  // namespace toolkit

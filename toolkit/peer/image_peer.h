@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "toolkit/peer/control_peer.h"
+
+namespace toolkit {
+
+class Backend;
+class Raster;
+class TImage;
+
+// A picture area: the picture drawn at its own pixel size from the area's top-left corner and
+// cut at the area's edges; the rest of the area shows the form's background.
+class ImagePeer : public ControlPeer {
+ public:
+  // `picture` (null: none) stays valid and unchanged until the next call or the peer's end.
+  virtual void SetPicture(const Raster* picture) = 0;
+};
+
+// Made for an image whose form's peer exists.
+std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, Backend& backend);
+
+}  // namespace toolkit

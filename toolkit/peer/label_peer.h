@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/peer/control_peer.h"
+
+namespace toolkit {
+
+class Backend;
+class TLabel;
+
+// One line of a label as the core laid it out: the text to draw (accelerator marks taken
+// out), its top edge in the label, and the byte offset of the character marked as the
+// accelerator, which is underlined the way the platform underlines accelerators.
+struct LabelLine {
+  std::string text;
+  int top = 0;
+  std::optional<std::size_t> accelerator;
+  friend bool operator==(const LabelLine&, const LabelLine&) = default;
+};
+
+// A transparent text drawn on the form, left-aligned, each line where the core placed it and
+// cut at the label's bounds.
+class LabelPeer : public ControlPeer {
+ public:
+  virtual void SetLines(const std::vector<LabelLine>& lines) = 0;
+};
+
+// Made for a label whose form's peer exists.
+std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, Backend& backend);
+
+}  // namespace toolkit

@@ -1,0 +1,251 @@
+#include "toolkit/win32/win32_backend.h"
+
+#include <exception>
+#include <string>
+
+#include "toolkit/exception.h"
+#include "toolkit/form.h"
+#include "toolkit/platform/win32/utf16.h"
+
+// After <windows.h>, which it needs.
+#include <commctrl.h>
+
+namespace toolkit {
+
+namespace {
+
+using win32::Utf8ToUtf16;
+
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_SYSCOMMAND;
+}
+
+HICON LoadMainIcon(HINSTANCE instance, int size_metric_x, int size_metric_y) {
+  return static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                       GetSystemMetrics(size_metric_x),
+                                       GetSystemMetrics(size_metric_y), LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+void ReportBackendError(const char* what) noexcept {
+  try {
+    OutputDebugStringW((L"toolkit: " + Utf8ToUtf16(what) + L"\n").c_str());
+  } catch (...) {
+    OutputDebugStringW(L"toolkit: error in the window procedure\n");
+  }
+}
+
+std::wstring DoubledAmpersands(std::wstring_view text) {
+  std::wstring shown;
+  shown.reserve(text.size());
+  for (wchar_t c : text) {
+    shown += c;
+    if (c == L'&') shown += L'&';
+  }
+  return shown;
+}
+
+Win32Backend::Native::Native(Win32Backend& backend, TControl& control)
+    : backend_(backend), control_(control), drawn_(control.BoundsRect()) {
+  backend_.natives_[&control] = this;
+}
+
+Win32Backend::Native::~Native() {
+  backend_.natives_.erase(&control_);
+  if (window_ != nullptr) {
+    HWND window = window_;
+    DetachWindow();
+    DestroyWindow(window);
+  } else if (control_.Parent() != nullptr) {
+    // A drawn control leaves nothing behind.
+    Invalidate();
+  }
+}
+
+void Win32Backend::Native::AttachWindow(HWND window) {
+  window_ = window;
+  backend_.windows_[window] = this;
+}
+
+void Win32Backend::Native::DetachWindow() {
+  if (window_ != nullptr) backend_.windows_.erase(window_);
+  window_ = nullptr;
+}
+
+void Win32Backend::Native::CreateChild(const wchar_t* window_class, DWORD style, DWORD ex_style,
+                                       const std::wstring& text) {
+  HWND form_window = FormWindow();
+  if (form_window == nullptr) {
+    throw Exception("The window of " + control_.Name() + " needs its form's window");
+  }
+  const Rect& bounds = control_.BoundsRect();
+  HWND window = CreateWindowExW(
+      ex_style, window_class, text.c_str(), style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, bounds.left,
+      bounds.top, bounds.width, bounds.height, form_window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(backend_.next_control_id_++)),
+      backend_.instance_, nullptr);
+  if (window == nullptr) throw Exception("Unable to create the window of " + control_.Name());
+  AttachWindow(window);
+  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.font_), FALSE);
+}
+
+void Win32Backend::Native::Place(const Rect& bounds) {
+  if (window_ != nullptr) {
+    MoveWindow(window_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+    return;
+  }
+  Invalidate();
+  drawn_ = bounds;
+  Invalidate();
+}
+
+HWND Win32Backend::Native::FormWindow() const {
+  const TForm* form = control_.Parent();
+  Native* form_native = form != nullptr ? backend_.Find(*form) : nullptr;
+  return form_native != nullptr ? form_native->window_ : nullptr;
+}
+
+void Win32Backend::Native::Invalidate() const {
+  HWND form_window = FormWindow();
+  if (form_window == nullptr) return;
+  const RECT rect{drawn_.left, drawn_.top, drawn_.left + drawn_.width, drawn_.top + drawn_.height};
+  InvalidateRect(form_window, &rect, TRUE);
+}
+
+Win32Backend::Win32Backend() : instance_(GetModuleHandleW(nullptr)) {}
+
+Win32Backend::~Win32Backend() {
+  // The application that received events is being destroyed around this object.
+  sink_ = nullptr;
+  if (class_registered_) UnregisterClassW(kFormClass, instance_);
+  if (big_icon_ != nullptr) DestroyIcon(big_icon_);
+  if (small_icon_ != nullptr) DestroyIcon(small_icon_);
+  if (measure_dc_ != nullptr) {
+    SelectObject(measure_dc_, measure_dc_font_);
+    DeleteDC(measure_dc_);
+  }
+  if (font_owned_) DeleteObject(font_);
+}
+
+Win32Backend& Win32Backend::Of(Backend& backend) { return static_cast<Win32Backend&>(backend); }
+
+void Win32Backend::Initialize(EventSink& sink) {
+  if (!initialized_) {
+    // The visual styles themselves come with the manifest; without it the classic controls
+    // remain, so a failure here is no reason to stop.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    // An executable without the icon group simply has no icon of its own.
+    big_icon_ = LoadMainIcon(instance_, SM_CXICON, SM_CYICON);
+    small_icon_ = LoadMainIcon(instance_, SM_CXSMICON, SM_CYSMICON);
+
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = &FormWindowProcedure;
+    window_class.hInstance = instance_;
+    window_class.hIcon = big_icon_;
+    window_class.hIconSm = small_icon_;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The colour of dialogs, which buttons and labels are made to stand on.
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    window_class.lpszClassName = kFormClass;
+    if (RegisterClassExW(&window_class) != 0) {
+      class_registered_ = true;
+    } else if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+      throw Exception("Unable to register the window class");
+    }
+    EnsureFont();
+    initialized_ = true;
+  }
+  sink_ = &sink;
+}
+
+void Win32Backend::EnsureFont() {
+  if (measure_dc_ != nullptr) return;
+  if (font_ == nullptr) {
+    // The system's message font is what dialogs and message boxes use.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+      font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+      font_owned_ = font_ != nullptr;
+    }
+    if (font_ == nullptr) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) throw Exception("Unable to create a device context to measure text");
+  measure_dc_font_ = SelectObject(dc, font_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  line_height_ = metrics.tmHeight;
+  measure_dc_ = dc;
+}
+
+TextSize Win32Backend::MeasureLine(std::string_view line) {
+  EnsureFont();
+  const std::wstring text = Utf8ToUtf16(line);
+  SIZE size{};
+  if (!text.empty() &&
+      !GetTextExtentPoint32W(measure_dc_, text.data(), static_cast<int>(text.size()), &size)) {
+    throw Exception("Unable to measure text");
+  }
+  // An empty line is as high as any other.
+  return {size.cx, line_height_};
+}
+
+Win32Backend::Native* Win32Backend::Find(const TControl& control) const {
+  auto it = natives_.find(&control);
+  return it == natives_.end() ? nullptr : it->second;
+}
+
+HWND Win32Backend::WindowOf(const TControl& control) const {
+  const Native* native = Find(control);
+  return native != nullptr ? native->Window() : nullptr;
+}
+
+Win32Backend::Native* Win32Backend::FindByWindow(HWND window) const {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+bool Win32Backend::PreTranslate(MSG& message) {
+  if (message.hwnd == nullptr) return false;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  Native* form = FindByWindow(root);
+  if (form == nullptr || form->Control().Parent() != nullptr) return false;
+  if (message.message == WM_KEYDOWN) {
+    Native* target = FindByWindow(message.hwnd);
+    if (target != nullptr && target != form && target->KeyDown(message)) return true;
+  }
+  return IsDialogMessageW(root, &message) != FALSE;
+}
+
+void Win32Backend::Run() {
+  bool input_since_idle = false;
+  MSG message{};
+  while (true) {
+    // Once everything pending after some input is handled, redrawing included.
+    if (input_since_idle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+      input_since_idle = false;
+      if (sink_ != nullptr) sink_->IdleEvent();
+      continue;
+    }
+    const BOOL result = GetMessageW(&message, nullptr, 0, 0);
+    // 0: WM_QUIT; -1 cannot happen with these arguments, but must not spin.
+    if (result == 0 || result == -1) break;
+    if (IsInput(message.message)) input_since_idle = true;
+    if (PreTranslate(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void Win32Backend::Quit() { PostQuitMessage(0); }
+
+void Win32Backend::ReleaseCapture() { ::ReleaseCapture(); }
+
+}  // namespace toolkit

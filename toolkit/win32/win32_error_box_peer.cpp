@@ -1,0 +1,32 @@
+#include "toolkit/form.h"
+#include "toolkit/peer/error_box_peer.h"
+#include "toolkit/platform/win32/utf16.h"
+#include "toolkit/win32/win32_backend.h"
+
+namespace toolkit {
+namespace {
+
+// MessageBoxW runs the box and its own message loop.
+class Win32ErrorBoxPeer final : public ErrorBoxPeer {
+ public:
+  explicit Win32ErrorBoxPeer(HWND owner) : owner_(owner) {}
+
+  ErrorBoxAnswer Ask(std::string_view title, std::string_view text) override {
+    const int answer =
+        MessageBoxW(owner_, win32::Utf8ToUtf16(text).c_str(), win32::Utf8ToUtf16(title).c_str(),
+                    MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON1);
+    return answer == IDOK ? ErrorBoxAnswer::kOk : ErrorBoxAnswer::kCancel;
+  }
+
+ private:
+  HWND owner_;
+};
+
+}  // namespace
+
+std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, const TForm* owner) {
+  return std::make_unique<Win32ErrorBoxPeer>(
+      owner != nullptr ? Win32Backend::Of(backend).WindowOf(*owner) : nullptr);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,199 @@
+#include "toolkit/exception.h"
+#include "toolkit/form.h"
+#include "toolkit/peer/form_peer.h"
+#include "toolkit/platform/win32/utf16.h"
+#include "toolkit/win32/win32_backend.h"
+
+namespace toolkit {
+namespace {
+
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// Lets the dialog manager move the focus between the form's controls with Tab.
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+
+// The outer size of a form's window whose client area is `width` x `height`.
+SIZE OuterSize(int width, int height) {
+  RECT rect{0, 0, width, height};
+  AdjustWindowRectEx(&rect, kFormStyle, FALSE, kFormExStyle);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window_, &paint_); }
+  ~PaintScope() { EndPaint(window_, &paint_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC Dc() const { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
+class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
+ public:
+  Win32FormPeer(TForm& form, Win32Backend& backend) : Native(backend, form), form_(form) {
+    const SIZE outer = OuterSize(form.Width(), form.Height());
+    // Placed exactly where the form says, the frame's outer corner at Left, Top. The window
+    // procedure finds this peer from the creation parameter on.
+    HWND window =
+        CreateWindowExW(kFormExStyle, Win32Backend::kFormClass,
+                        win32::Utf8ToUtf16(form.Caption()).c_str(), kFormStyle, form.Left(),
+                        form.Top(), outer.cx, outer.cy, nullptr, nullptr, backend.Instance(), this);
+    if (window == nullptr) throw Exception("Unable to create the window of " + form.Name());
+  }
+
+  void SetBounds(const Rect& bounds) override {
+    if (window_ == nullptr) return;
+    const SIZE outer = OuterSize(bounds.width, bounds.height);
+    SetWindowPos(window_, nullptr, bounds.left, bounds.top, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void SetCaption(std::string_view caption) override {
+    if (window_ != nullptr) SetWindowTextW(window_, win32::Utf8ToUtf16(caption).c_str());
+  }
+
+  void Show(const TControl* focus) override {
+    // The dialog manager moves the focus along the windows' z-order: make that the tab order.
+    for (const TControl* control : form_.TabList()) {
+      if (HWND child = backend_.WindowOf(*control)) {
+        SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+    }
+    if (focus != nullptr) focus_ = backend_.WindowOf(*focus);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+    if (focus_ != nullptr) SetFocus(focus_);
+  }
+
+  static LRESULT Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    if (message == WM_NCCREATE) {
+      auto* created =
+          static_cast<Win32FormPeer*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+      created->AttachWindow(window);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* self = reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // A few messages come before WM_NCCREATE.
+    if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      self->DetachWindow();
+      return DefWindowProcW(window, message, wparam, lparam);
+    }
+    // The core's event handlers catch their own errors; this is for the backend's own.
+    try {
+      return self->HandleMessage(message, wparam, lparam);
+    } catch (const std::exception& error) {
+      ReportBackendError(error.what());
+    } catch (...) {
+      ReportBackendError("unknown error");
+    }
+    return 0;
+  }
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+      case WM_COMMAND:
+        if (lparam != 0) {
+          RouteCommand(wparam, reinterpret_cast<HWND>(lparam));
+          return 0;
+        }
+        break;
+      case WM_CLOSE:
+        // The core decides; the window goes only when the form does.
+        if (EventSink* sink = backend_.Sink()) sink->CloseEvent(form_);
+        return 0;
+      case WM_PAINT:
+        PaintForm();
+        return 0;
+      case WM_UPDATEUISTATE: {
+        // Labels underline their accelerators as the keyboard cues now say.
+        const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
+        InvalidateRect(window_, nullptr, TRUE);
+        return result;
+      }
+      case WM_NEXTDLGCTL:
+        MoveFocus(wparam, lparam);
+        return 0;
+      case WM_ACTIVATE:
+        // The focus goes back to the control that had it when the window was left.
+        if (LOWORD(wparam) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+        } else if (HIWORD(wparam) == 0 && focus_ != nullptr) {
+          SetFocus(focus_);
+          return 0;
+        }
+        break;
+      case WM_SETFOCUS:
+        if (focus_ != nullptr) {
+          SetFocus(focus_);
+          return 0;
+        }
+        break;
+      default:
+        break;
+    }
+    return DefWindowProcW(window_, message, wparam, lparam);
+  }
+
+  void RouteCommand(WPARAM wparam, HWND child_window) {
+    Native* child = backend_.FindByWindow(child_window);
+    // The dialog manager sends IDOK or IDCANCEL naming whatever control has the focus; only a
+    // control's notification under its own identifier is input to it.
+    if (child == nullptr || child == this || GetDlgCtrlID(child_window) != LOWORD(wparam) ||
+        backend_.Sink() == nullptr) {
+      return;
+    }
+    child->Command(HIWORD(wparam));
+  }
+
+  void MoveFocus(WPARAM wparam, LPARAM lparam) {
+    HWND target = nullptr;
+    if (LOWORD(lparam) != 0) {
+      target = reinterpret_cast<HWND>(wparam);
+    } else {
+      // Tab (wparam 0) or Shift+Tab, in the core's own tab order.
+      Native* current = backend_.FindByWindow(GetFocus());
+      const TControl* next =
+          form_.FindNextControl(current != nullptr ? &current->Control() : nullptr, wparam == 0);
+      if (next != nullptr) target = backend_.WindowOf(*next);
+    }
+    if (target != nullptr && IsChild(window_, target)) SetFocus(target);
+  }
+
+  void PaintForm() const {
+    PaintScope paint(window_);
+    HDC dc = paint.Dc();
+    if (dc == nullptr) return;
+    const HGDIOBJ old_font = SelectObject(dc, backend_.Font());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    for (const TControl* control : form_.Controls()) {
+      if (const Native* native = backend_.Find(*control)) native->Paint(dc);
+    }
+    SelectObject(dc, old_font);
+  }
+
+  TForm& form_;
+  // The control that had the focus when the window was last deactivated.
+  HWND focus_ = nullptr;
+};
+
+}  // namespace
+
+LRESULT CALLBACK FormWindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                     LPARAM lparam) noexcept {
+  return Win32FormPeer::Procedure(window, message, wparam, lparam);
+}
+
+std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, Backend& backend) {
+  return std::make_unique<Win32FormPeer>(form, Win32Backend::Of(backend));
+}
+
+}  // namespace toolkit

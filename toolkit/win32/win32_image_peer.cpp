@@ -1,0 +1,56 @@
+#include <algorithm>
+
+#include "toolkit/image.h"
+#include "toolkit/peer/image_peer.h"
+#include "toolkit/raster.h"
+#include "toolkit/win32/win32_backend.h"
+
+namespace toolkit {
+namespace {
+
+class Win32ImagePeer final : public ImagePeer, private Win32Backend::Native {
+ public:
+  Win32ImagePeer(TImage& image, Win32Backend& backend)
+      : Native(backend, image), picture_(image.Picture().Graphic()) {
+    Invalidate();
+  }
+
+  void SetBounds(const Rect& bounds) override { Place(bounds); }
+
+  void SetPicture(const Raster* picture) override {
+    picture_ = picture;
+    Invalidate();
+  }
+
+  void Paint(HDC dc) const override {
+    const Raster* picture = picture_;
+    if (picture == nullptr || picture->Empty()) return;
+    const Rect& bounds = control_.BoundsRect();
+    // Only the rows that show are handed over, described as a top-down DIB of their own.
+    const int width = std::min(picture->Width(), bounds.width);
+    const int height = std::min(picture->Height(), bounds.height);
+    if (width <= 0 || height <= 0) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture->Width();
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ClipScope clip(dc, bounds);
+    SetDIBitsToDevice(dc, bounds.left, bounds.top, static_cast<DWORD>(width),
+                      static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height),
+                      picture->Pixels(), &info, DIB_RGB_COLORS);
+  }
+
+ private:
+  const Raster* picture_;
+};
+
+}  // namespace
+
+std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, Backend& backend) {
+  return std::make_unique<Win32ImagePeer>(image, Win32Backend::Of(backend));
+}
+
+}  // namespace toolkit

@@ -1,0 +1,62 @@
+#include "toolkit/label.h"
+#include "toolkit/peer/label_peer.h"
+#include "toolkit/platform/win32/utf16.h"
+#include "toolkit/win32/win32_backend.h"
+
+namespace toolkit {
+namespace {
+
+// A line in the system's own accelerator notation, so that DrawText underlines the marked
+// character as Windows underlines accelerators.
+std::wstring MarkedLine(const LabelLine& line) {
+  if (!line.accelerator || *line.accelerator >= line.text.size()) {
+    return DoubledAmpersands(win32::Utf8ToUtf16(line.text));
+  }
+  const std::string_view text = line.text;
+  return DoubledAmpersands(win32::Utf8ToUtf16(text.substr(0, *line.accelerator))) + L"&" +
+         DoubledAmpersands(win32::Utf8ToUtf16(text.substr(*line.accelerator)));
+}
+
+class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
+ public:
+  Win32LabelPeer(TLabel& label, Win32Backend& backend)
+      : Native(backend, label), lines_(label.Lines()) {
+    Invalidate();
+  }
+
+  void SetBounds(const Rect& bounds) override { Place(bounds); }
+
+  void SetLines(const std::vector<LabelLine>& lines) override {
+    lines_ = lines;
+    Invalidate();
+  }
+
+  void Paint(HDC dc) const override {
+    const Rect& bounds = control_.BoundsRect();
+    ClipScope clip(dc, bounds);
+    // Accelerators are underlined while the window shows keyboard cues.
+    HWND form_window = FormWindow();
+    const bool cues_hidden =
+        form_window != nullptr &&
+        (SendMessageW(form_window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+    const UINT format =
+        DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | (cues_hidden ? DT_HIDEPREFIX : 0);
+    for (const LabelLine& line : lines_) {
+      const std::wstring text = MarkedLine(line);
+      RECT rect{bounds.left, bounds.top + line.top, bounds.left + bounds.width,
+                bounds.top + bounds.height};
+      DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect, format);
+    }
+  }
+
+ private:
+  std::vector<LabelLine> lines_;
+};
+
+}  // namespace
+
+std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, Backend& backend) {
+  return std::make_unique<Win32LabelPeer>(label, Win32Backend::Of(backend));
+}
+
+}  // namespace toolkit
