@@ -15,7 +15,9 @@ const ClassInfo& TImage::StaticClass() {
 
 TImage::TImage() {
   picture_.SetOnChange([this] {
-    if (peer_) peer_->SetPicture(picture_.Graphic());
+    if (!peer_) return;
+    peer_->SetPicture(picture_.Graphic());
+    peer_->SetAccessibleName(picture_.FileName());
   });
   // The picture is drawn unscaled from the area's top-left corner and cut at its edges, so no
   // more of it than the area's current size can ever be seen. An image that stretched or centred

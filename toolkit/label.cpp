@@ -37,6 +37,15 @@ void TLabel::Loaded() {
 
 void TLabel::CreatePeer(Backend& backend) { peer_ = CreateLabelPeer(*this, backend); }
 
+std::string TLabel::AccessibleName() const {
+  std::string name;
+  for (const LabelLine& line : lines_) {
+    if (&line != &lines_.front()) name += '\n';
+    name += line.text;
+  }
+  return name;
+}
+
 void TLabel::AdjustSize() {
   Backend* backend = OwnerBackend();
   if (backend == nullptr) return;
@@ -56,7 +65,10 @@ void TLabel::AdjustSize() {
   }
   lines_ = std::move(lines);
   SetBounds({Left(), Top(), width, top});
-  if (peer_) peer_->SetLines(lines_);
+  if (peer_) {
+    peer_->SetLines(lines_);
+    peer_->SetAccessibleName(AccessibleName());
+  }
 }
 
 }  // namespace toolkit

@@ -23,6 +23,9 @@ class TLabel : public TControl {
   // The lines as they are drawn, each one line height below the last; laid out once the label
   // is on a form of an application.
   const std::vector<LabelLine>& Lines() const { return lines_; }
+  // What a screen reader reads: the lines as drawn, one after the other, each ended by a line
+  // feed but the last.
+  std::string AccessibleName() const;
 
   bool ParentColor() const { return parent_color_; }
   void SetParentColor(bool parent_color) { parent_color_ = parent_color; }

@@ -23,11 +23,15 @@ void TPicture::LoadFromFile(const std::string& file_name, const PictureFormats& 
     if (count > 0) format = formats.FindByContent({head, static_cast<std::size_t>(count)});
     if (format == nullptr || !file.Rewind()) throw InvalidGraphic("Unknown picture format");
   }
+  DecodedPicture picture;
   if (file.Size() == 0) {
-    Assign(std::make_unique<Raster>());
-    return;
+    picture.raster = std::make_unique<Raster>();
+  } else {
+    picture = format->decode(file, visible_region_ ? visible_region_() : PictureRegion{});
   }
-  Assign(format->decode(file, visible_region_ ? visible_region_() : PictureRegion{}));
+  const std::size_t folder_end = file_name.find_last_of("/\\");
+  Replace(std::move(picture),
+          folder_end == std::string::npos ? file_name : file_name.substr(folder_end + 1));
 }
 
 void TPicture::Assign(std::unique_ptr<Raster> graphic) {
@@ -37,13 +41,14 @@ void TPicture::Assign(std::unique_ptr<Raster> graphic) {
     picture.height = graphic->Height();
   }
   picture.raster = std::move(graphic);
-  Assign(std::move(picture));
+  Replace(std::move(picture), {});
 }
 
-void TPicture::Assign(DecodedPicture picture) {
+void TPicture::Replace(DecodedPicture picture, std::string file_name) {
   graphic_ = std::move(picture.raster);
   width_ = picture.width;
   height_ = picture.height;
+  file_name_ = graphic_ ? std::move(file_name) : std::string();
   if (on_change_) on_change_();
 }
 

@@ -29,7 +29,12 @@ class TPicture {
   void LoadFromFile(const std::string& file_name, const PictureFormats& formats);
 
   // Makes `graphic` the current picture, of the raster's size (null: none), and tells the owner.
+  // The picture then comes from no file.
   void Assign(std::unique_ptr<Raster> graphic);
+
+  // The name of the file the current picture was read from, without its folder; empty when
+  // there is no picture or it came from no file.
+  const std::string& FileName() const { return file_name_; }
 
   // Called after every change of the current picture.
   void SetOnChange(std::function<void()> on_change) { on_change_ = std::move(on_change); }
@@ -41,11 +46,12 @@ class TPicture {
   }
 
  private:
-  void Assign(DecodedPicture picture);
+  void Replace(DecodedPicture picture, std::string file_name);
 
   std::unique_ptr<Raster> graphic_;
   int width_ = 0;
   int height_ = 0;
+  std::string file_name_;
   std::function<void()> on_change_;
   std::function<PictureRegion()> visible_region_;
 };

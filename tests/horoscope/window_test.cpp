@@ -137,12 +137,16 @@ TEST_F(WindowTest, AFailedLoadLeavesTheOtherSignsPictureAndDescription) {
   EXPECT_EQ(Shown(*form_->Label2), "Года: 1965,1977,1989,2001.");
   EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[0].description_text);
   EXPECT_EQ(widgets_->Find(*form_->Image1)->picture_pixels, dragon_pixels);
+  // Screen readers read what shows: the Snake's years, the Dragon's picture.
+  EXPECT_EQ(widgets_->Find(*form_->Label2)->accessible_name, "Года: 1965,1977,1989,2001.");
+  EXPECT_EQ(widgets_->Find(*form_->Image1)->accessible_name, "1.jpg");
 
   // The next successful press puts all three back in line.
   CopySample("2.jpg");
   PressOk();
   EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[1].description_text);
   EXPECT_NE(widgets_->Find(*form_->Image1)->picture_pixels, dragon_pixels);
+  EXPECT_EQ(widgets_->Find(*form_->Image1)->accessible_name, "2.jpg");
 }
 
 TEST_F(WindowTest, AFailureBeforeAnySuccessKeepsTheStartState) {

@@ -55,6 +55,22 @@ TEST_F(LabelTest, SizesItselfToItsLinesKeepingItsTopLeftCorner) {
   }
 }
 
+TEST_F(LabelTest, ScreenReadersReadItsLinesAsDrawn) {
+  TLabel& label = *form_->Title;
+  const std::pair<std::string, std::string> cases[] = {
+      {"Label4", "Label4"},
+      {"", ""},
+      {"Дракон-ввести текст\rВвести текст ", "Дракон-ввести текст\nВвести текст "},
+      {"a\r\nb\n", "a\nb\n"},
+      {"&Save && quit", "Save & quit"},
+  };
+  for (const auto& [caption, name] : cases) {
+    label.SetCaption(caption);
+    EXPECT_EQ(label.AccessibleName(), name) << caption;
+    EXPECT_EQ(Shown().accessible_name, name) << caption;
+  }
+}
+
 TEST(StripAccelerator, DrawsMarkedCharactersAndSingleAmpersands) {
   struct Case {
     std::string_view caption;

@@ -230,13 +230,17 @@ TEST(LoadFromFile, ANewPictureReplacesTheOldOnlyWhenComplete) {
   TPicture picture;
   picture.SetOnChange([&] { ++changes; });
 
+  EXPECT_EQ(picture.FileName(), "");
   picture.LoadFromFile("good.jpg");
   const Raster* first = picture.Graphic();
   EXPECT_EQ(changes, 1);
+  EXPECT_EQ(picture.FileName(), "good.jpg");
   EXPECT_THROW(picture.LoadFromFile("bad.jpg"), Exception);
   EXPECT_THROW(picture.LoadFromFile("missing.jpg"), FileOpenError);
   EXPECT_EQ(picture.Graphic(), first);
   EXPECT_EQ(changes, 1);
+  // The name is the file's, whatever folder it was read from.
+  EXPECT_EQ(picture.FileName(), "good.jpg");
 
   // Every load reads the file again: the same name gives a new picture.
   picture.LoadFromFile("good.jpg");
@@ -248,6 +252,15 @@ TEST(LoadFromFile, ANewPictureReplacesTheOldOnlyWhenComplete) {
   EXPECT_EQ(changes, 3);
   ASSERT_NE(picture.Graphic(), nullptr);
   EXPECT_TRUE(picture.Graphic()->Empty());
+  EXPECT_EQ(picture.FileName(), "empty.jpg");
+
+  // A picture that came from no file has no file name.
+  picture.Assign(std::make_unique<Raster>(2, 2));
+  EXPECT_EQ(picture.FileName(), "");
+  std::filesystem::create_directory("folder");
+  WriteFile("folder/good.jpg", EncodeJpeg({.width = 3, .height = 2}));
+  picture.LoadFromFile("folder/good.jpg");
+  EXPECT_EQ(picture.FileName(), "good.jpg");
 }
 
 TEST(TImage, DecodesWhatItsAreaShowsAndKeepsThePicturesSize) {

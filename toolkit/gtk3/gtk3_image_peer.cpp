@@ -19,6 +19,8 @@ class Gtk3ImagePeer final : public ImagePeer, private Gtk3Backend::Native {
   Gtk3ImagePeer(TImage& image, Gtk3Backend& backend, GtkWidget* area)
       : Native(backend, image, area, area), picture_(image.Picture().Graphic()) {
     g_signal_connect(area, "draw", G_CALLBACK(&OnDraw), this);
+    SetAccessibleRole(area, ATK_ROLE_IMAGE);
+    toolkit::SetAccessibleName(area, image.Picture().FileName());
   }
 
   void SetBounds(const Rect& bounds) override { Place(bounds); }
@@ -26,6 +28,10 @@ class Gtk3ImagePeer final : public ImagePeer, private Gtk3Backend::Native {
   void SetPicture(const Raster* picture) override {
     picture_ = picture;
     gtk_widget_queue_draw(inner_);
+  }
+
+  void SetAccessibleName(std::string_view name) override {
+    toolkit::SetAccessibleName(inner_, name);
   }
 
  private:

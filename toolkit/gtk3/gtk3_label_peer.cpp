@@ -11,6 +11,8 @@ class Gtk3LabelPeer final : public LabelPeer, private Gtk3Backend::Native {
   Gtk3LabelPeer(TLabel& label, Gtk3Backend& backend, GtkWidget* area)
       : Native(backend, label, area, area), lines_(label.Lines()) {
     g_signal_connect(area, "draw", G_CALLBACK(&OnDraw), this);
+    SetAccessibleRole(area, ATK_ROLE_LABEL);
+    toolkit::SetAccessibleName(area, label.AccessibleName());
     // GTK shows accelerators while Alt is held: the window says when.
     GtkWidget* window = gtk_widget_get_toplevel(area);
     if (GTK_IS_WINDOW(window)) {
@@ -24,6 +26,10 @@ class Gtk3LabelPeer final : public LabelPeer, private Gtk3Backend::Native {
   void SetLines(const std::vector<LabelLine>& lines) override {
     lines_ = lines;
     gtk_widget_queue_draw(inner_);
+  }
+
+  void SetAccessibleName(std::string_view name) override {
+    toolkit::SetAccessibleName(inner_, name);
   }
 
  private:

@@ -16,4 +16,13 @@ std::string ValidUtf8(std::string_view text) {
   return result;
 }
 
+void SetAccessibleRole(GtkWidget* widget, AtkRole role) {
+  atk_object_set_role(gtk_widget_get_accessible(widget), role);
+}
+
+void SetAccessibleName(GtkWidget* widget, std::string_view name) {
+  // Names travel to screen readers over D-Bus, which takes nothing but valid UTF-8.
+  atk_object_set_name(gtk_widget_get_accessible(widget), ValidUtf8(name).c_str());
+}
+
 }  // namespace toolkit

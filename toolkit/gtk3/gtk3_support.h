@@ -17,6 +17,11 @@ using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
 // GTK rejects malformed UTF-8 (with a warning and an empty text); show the rest instead.
 std::string ValidUtf8(std::string_view text);
 
+// Gives a widget that GTK knows only as a drawing its role and name for assistive technologies.
+// Setting the name tells screen readers of the change.
+void SetAccessibleRole(GtkWidget* widget, AtkRole role);
+void SetAccessibleName(GtkWidget* widget, std::string_view name);
+
 // Nothing may unwind through GTK's C frames: every callback runs its work through this.
 template <class Work>
 void Guarded(const char* where, Work&& work) noexcept {

@@ -39,6 +39,8 @@ class HeadlessBackend : public Backend {
     std::string text;
     // A label's lines.
     std::vector<LabelLine> lines;
+    // A label's or an image's name for assistive technologies.
+    std::string accessible_name;
     std::vector<std::string> items;
     int item_index = -1;
     int row_height = 0;

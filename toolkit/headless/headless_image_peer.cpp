@@ -10,9 +10,11 @@ class HeadlessImagePeer final : public ImagePeer, private HeadlessBackend::Nativ
  public:
   HeadlessImagePeer(TImage& image, HeadlessBackend& backend) : Native(backend, image) {
     SetPicture(image.Picture().Graphic());
+    mirror_.accessible_name = image.Picture().FileName();
   }
 
   void SetBounds(const Rect& bounds) override { mirror_.bounds = bounds; }
+  void SetAccessibleName(std::string_view name) override { mirror_.accessible_name = name; }
   void SetPicture(const Raster* picture) override {
     mirror_.has_picture = picture != nullptr;
     mirror_.picture_width = picture != nullptr ? picture->Width() : 0;

@@ -9,10 +9,12 @@ class HeadlessLabelPeer final : public LabelPeer, private HeadlessBackend::Nativ
  public:
   HeadlessLabelPeer(TLabel& label, HeadlessBackend& backend) : Native(backend, label) {
     mirror_.lines = label.Lines();
+    mirror_.accessible_name = label.AccessibleName();
   }
 
   void SetBounds(const Rect& bounds) override { mirror_.bounds = bounds; }
   void SetLines(const std::vector<LabelLine>& lines) override { mirror_.lines = lines; }
+  void SetAccessibleName(std::string_view name) override { mirror_.accessible_name = name; }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/peer/control_peer.h"
@@ -25,9 +26,12 @@ struct LabelLine {
 
 // A transparent text drawn on the form, left-aligned, each line where the core placed it and
 // cut at the label's bounds.
+// Assistive technologies see it as static text named by what it shows.
 class LabelPeer : public ControlPeer {
  public:
   virtual void SetLines(const std::vector<LabelLine>& lines) = 0;
+  // Screen readers are told of the change.
+  virtual void SetAccessibleName(std::string_view name) = 0;
 };
 
 // Made for a label whose form's peer exists.

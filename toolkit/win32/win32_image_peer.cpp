@@ -22,6 +22,10 @@ class Win32ImagePeer final : public ImagePeer, private Win32Backend::Native {
     Invalidate();
   }
 
+  // Drawn on the form's client area, which assistive technologies on Windows see as one
+  // object: the control has no accessible object of its own to name here.
+  void SetAccessibleName(std::string_view) override {}
+
   void Paint(HDC dc) const override {
     const Raster* picture = picture_;
     if (picture == nullptr || picture->Empty()) return;

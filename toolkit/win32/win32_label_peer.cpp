@@ -31,6 +31,10 @@ class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
     Invalidate();
   }
 
+  // Drawn on the form's client area, which assistive technologies on Windows see as one
+  // object: the control has no accessible object of its own to name here.
+  void SetAccessibleName(std::string_view) override {}
+
   void Paint(HDC dc) const override {
     const Rect& bounds = control_.BoundsRect();
     ClipScope clip(dc, bounds);

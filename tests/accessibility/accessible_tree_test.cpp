@@ -1,0 +1,250 @@
+// Reads the program's window through the desktop's accessibility stack (AT-SPI: a session bus,
+// the accessibility bus and its registry), as a screen reader does, before and after the user
+// chooses the Dragon and presses OK. Runs under scripts/with-display inside dbus-run-session.
+
+#include <atspi/atspi.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "horoscope/catalogue.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/x11_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::WaitUntil;
+
+// An accessible object with its reference released when this goes.
+struct Unref {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+using Accessible = std::unique_ptr<AtspiAccessible, Unref>;
+
+std::string TakeString(gchar* text) {
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
+// One object of the tree as a screen reader sees it.
+struct Node {
+  std::string role;
+  std::string name;
+  std::string parent_role;
+  AtspiAccessible* object;  // owned by the Tree it belongs to
+};
+
+void PrintTo(const Node& node, std::ostream* out) {
+  *out << node.role << " \"" << node.name << "\"";
+}
+
+// Every object below an application, depth first.
+class Tree {
+ public:
+  explicit Tree(AtspiAccessible* root) { Walk(root, "application", 0); }
+
+  const std::vector<Node>& Nodes() const { return nodes_; }
+
+  // The names of the objects of a role, but for those that are part of a list's item (the
+  // item carries their text as its own name).
+  std::vector<std::string> NamesOf(const std::string& role) const {
+    std::vector<std::string> names;
+    for (const Node& node : nodes_) {
+      if (node.role == role && node.parent_role != "list item") names.push_back(node.name);
+    }
+    return names;
+  }
+
+  AtspiAccessible* Find(const std::string& role, const std::string& name) const {
+    for (const Node& node : nodes_) {
+      if (node.role == role && node.name == name) return node.object;
+    }
+    return nullptr;
+  }
+
+ private:
+  void Walk(AtspiAccessible* object, const std::string& role, int depth) {
+    // The window is a few levels deep; anything deeper than this is a cycle.
+    if (depth > 20) return;
+    const gint count = atspi_accessible_get_child_count(object, nullptr);
+    for (gint i = 0; i < count; ++i) {
+      Accessible child(atspi_accessible_get_child_at_index(object, i, nullptr));
+      if (!child) continue;
+      Node node{TakeString(atspi_accessible_get_role_name(child.get(), nullptr)),
+                TakeString(atspi_accessible_get_name(child.get(), nullptr)), role, child.get()};
+      nodes_.push_back(node);
+      Walk(child.get(), node.role, depth + 1);
+      kept_.push_back(std::move(child));
+    }
+  }
+
+  std::vector<Node> nodes_;
+  std::vector<Accessible> kept_;
+};
+
+// The application whose process is `pid`, from the registry's desktop.
+Accessible FindApplication(pid_t pid) {
+  Accessible desktop(atspi_get_desktop(0));
+  const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
+  for (gint i = 0; i < count; ++i) {
+    Accessible application(atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
+    if (application &&
+        atspi_accessible_get_process_id(application.get(), nullptr) == static_cast<guint>(pid)) {
+      return application;
+    }
+  }
+  return nullptr;
+}
+
+// The announcements of changed names that a screen reader watching the desktop hears: the role
+// and new name of each object whose name changed, in order.
+class NameChanges {
+ public:
+  NameChanges() : listener_(atspi_event_listener_new(&NameChanges::OnEvent, this, nullptr)) {
+    atspi_event_listener_register(listener_, "object:property-change:accessible-name", nullptr);
+  }
+  ~NameChanges() {
+    atspi_event_listener_deregister(listener_, "object:property-change:accessible-name", nullptr);
+    g_object_unref(listener_);
+  }
+  NameChanges(const NameChanges&) = delete;
+  NameChanges& operator=(const NameChanges&) = delete;
+
+  // Delivers what has arrived; events come through the main loop.
+  const std::vector<Node>& Heard() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return heard_;
+  }
+
+ private:
+  static void OnEvent(AtspiEvent* event, void* self) {
+    if (event->source != nullptr) {
+      static_cast<NameChanges*>(self)->heard_.push_back(
+          {TakeString(atspi_accessible_get_role_name(event->source, nullptr)),
+           TakeString(atspi_accessible_get_name(event->source, nullptr)), "", nullptr});
+    }
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+  }
+
+  AtspiEventListener* listener_;
+  std::vector<Node> heard_;
+};
+
+bool Heard(NameChanges& changes, const std::string& role, const std::string& name) {
+  for (const Node& node : changes.Heard()) {
+    if (node.role == role && node.name == name) return true;
+  }
+  return false;
+}
+
+// A label's text as a screen reader reads it: its lines, one after the other.
+std::string ReadAsLines(std::string_view caption) {
+  std::string lines(caption);
+  for (char& c : lines) {
+    if (c == '\r') c = '\n';
+  }
+  return lines;
+}
+
+class AccessibleTree : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // scripts/with-display turns the bridge off for the other tests; this one needs it.
+    unsetenv("NO_AT_BRIDGE");
+    ASSERT_EQ(atspi_init(), 0) << "no accessibility bus";
+  }
+
+  void SetUp() override {
+    for (const char* name : {"1.jpg", "2.jpg"}) {
+      fs::copy_file(fs::path(HOROSCOPE_SAMPLES_DIR) / name, directory_.Path() / name);
+    }
+    program_ = std::make_unique<e2e::Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
+    ASSERT_TRUE(WaitUntil([&] {
+      application_ = FindApplication(program_->Pid());
+      return application_ && Tree(application_.get()).Find("frame", "Form1") != nullptr;
+    })) << "the program's window did not reach the accessibility registry; the program: "
+        << program_->WaitForExit(std::chrono::milliseconds(0));
+  }
+
+  void TearDown() override {
+    application_.reset();
+    program_.reset();
+  }
+
+  e2e::TempDirectory directory_;
+  std::unique_ptr<e2e::Program> program_;
+  Accessible application_;
+};
+
+TEST_F(AccessibleTree, ReadsEveryControlAndTheAnswerAfterDragonAndOk) {
+  const horoscope::SignEntry& dragon = horoscope::SignCatalogue()[0];
+  const horoscope::SignEntry& snake = horoscope::SignCatalogue()[1];
+  {
+    Tree tree(application_.get());
+    SCOPED_TRACE(testing::PrintToString(tree.Nodes()));
+    EXPECT_THAT(tree.NamesOf("label"),
+                testing::UnorderedElementsAre("Выберите год", "Label2",
+                                              "LУзнай свой гороскоп на 2018 год!", "Label4"));
+    // No picture yet: an image with no name.
+    EXPECT_THAT(tree.NamesOf("image"), testing::ElementsAre(""));
+    EXPECT_THAT(tree.NamesOf("push button"), testing::UnorderedElementsAre("ОК", "Button2"));
+    EXPECT_THAT(tree.NamesOf("list item"),
+                testing::ElementsAre(std::string(dragon.list_text), std::string(snake.list_text)));
+  }
+
+  // Choose the Dragon's line as a screen reader user would, through the list's selection, and
+  // press OK through the button's action.
+  NameChanges changes;
+  {
+    Tree tree(application_.get());
+    AtspiAccessible* dragon_item = tree.Find("list item", std::string(dragon.list_text));
+    ASSERT_NE(dragon_item, nullptr);
+    AtspiAccessible* list = atspi_accessible_get_parent(dragon_item, nullptr);
+    ASSERT_NE(list, nullptr);
+    Accessible list_owner(list);
+    AtspiSelection* selection = atspi_accessible_get_selection_iface(list);
+    ASSERT_NE(selection, nullptr) << "the list offers no selection";
+    const gint index = atspi_accessible_get_index_in_parent(dragon_item, nullptr);
+    EXPECT_TRUE(atspi_selection_select_child(selection, index, nullptr));
+    g_object_unref(selection);
+
+    AtspiAccessible* ok = tree.Find("push button", "ОК");
+    ASSERT_NE(ok, nullptr);
+    AtspiAction* action = atspi_accessible_get_action_iface(ok);
+    ASSERT_NE(action, nullptr) << "the OK button offers no action";
+    EXPECT_TRUE(atspi_action_do_action(action, 0, nullptr));
+    g_object_unref(action);
+  }
+
+  const std::string years(dragon.years_text);
+  const std::string description = ReadAsLines(dragon.description_text);
+  const std::string picture(dragon.picture_file);
+  EXPECT_TRUE(WaitUntil([&] {
+    Tree tree(application_.get());
+    return tree.Find("label", years) && tree.Find("label", description) &&
+           tree.Find("image", picture);
+  })) << testing::PrintToString(Tree(application_.get()).Nodes());
+  Tree tree(application_.get());
+  EXPECT_THAT(tree.NamesOf("label"),
+              testing::UnorderedElementsAre("Выберите год", years,
+                                            "LУзнай свой гороскоп на 2018 год!", description));
+  EXPECT_THAT(tree.NamesOf("image"), testing::ElementsAre(picture));
+
+  // A screen reader that watches the window is told of each new text and of the picture.
+  EXPECT_TRUE(WaitUntil([&] {
+    return Heard(changes, "label", years) && Heard(changes, "label", description) &&
+           Heard(changes, "image", picture);
+  })) << testing::PrintToString(changes.Heard());
+}
+
+}  // namespace
