@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "horoscope/catalogue.h"
-#include "tests/e2e/program.h"
-#include "tests/e2e/x11_driver.h"
+#include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x11_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::WaitUntil;
+using testing_support::WaitUntil;
 
 // An accessible object with its reference released when this goes.
 struct Unref {
@@ -168,7 +169,7 @@ class AccessibleTree : public ::testing::Test {
     for (const char* name : {"1.jpg", "2.jpg"}) {
       fs::copy_file(fs::path(HOROSCOPE_SAMPLES_DIR) / name, directory_.Path() / name);
     }
-    program_ = std::make_unique<e2e::Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
+    program_ = std::make_unique<testing_support::Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
     ASSERT_TRUE(WaitUntil([&] {
       application_ = FindApplication(program_->Pid());
       return application_ && Tree(application_.get()).Find("frame", "Form1") != nullptr;
@@ -181,8 +182,8 @@ class AccessibleTree : public ::testing::Test {
     program_.reset();
   }
 
-  e2e::TempDirectory directory_;
-  std::unique_ptr<e2e::Program> program_;
+  testing_support::TempDirectory directory_;
+  std::unique_ptr<testing_support::Program> program_;
   Accessible application_;
 };
 
