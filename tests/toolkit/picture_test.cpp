@@ -327,7 +327,9 @@ TEST(PictureFormats, TheMostRecentlyRegisteredFormatWinsAndCaseIsIgnored) {
 // A format of the test program's own, registered as each format's library registers its format.
 const PictureFormatRegistration kRegisteredFormat(
     {"registered", [](std::span<const std::uint8_t>) { return false; },
-     [](InputFile&) { return std::make_unique<Raster>(3, 3); }});
+     [](InputFile&, const PictureRegion&) {
+       return DecodedPicture{3, 3, std::make_unique<Raster>(3, 3)};
+     }});
 
 TEST(PictureFormats, TheDefaultsAreTheFormatsRegisteredAsTheProgramStarts) {
   ASSERT_NE(PictureFormats::Default().FindByExtension("REGISTERED"), nullptr);
