@@ -1,7 +1,9 @@
 #include "fuzz/fuzz_entries.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -196,20 +198,40 @@ class StreamShape {
   std::size_t offset_ = 0;
 };
 
-// One load of the file at `path` into a fresh picture, as the window loads it, and what the load
-// promises: a picture, empty only for a file of zero bytes, or a toolkit::Exception.
-void LoadPictureFile(const std::string& path, bool empty_file) {
-  TPicture picture;
+// One load of the file at `path` into a fresh picture for `region`, as the window loads it, and
+// what the load promises: a picture whose raster is the smaller of the region and the picture,
+// empty only for a file of zero bytes or an empty region; or a toolkit::Exception (null).
+std::unique_ptr<TPicture> LoadPictureFile(const std::string& path, bool empty_file,
+                                          PictureRegion region) {
+  auto picture = std::make_unique<TPicture>();
+  picture->SetVisibleRegion([region] { return region; });
   try {
-    picture.LoadFromFile(path);
+    picture->LoadFromFile(path);
   } catch (const Exception&) {
-    return;
+    return nullptr;
   }
-  const Raster* raster = picture.Graphic();
+  const Raster* raster = picture->Graphic();
   if (raster == nullptr) throw BrokenInvariant("LoadFromFile succeeded without a picture");
-  if (empty_file != raster->Empty()) {
+  if (!empty_file && (raster->Width() != std::min(region.width, picture->Width()) ||
+                      raster->Height() != std::min(region.height, picture->Height()))) {
+    throw BrokenInvariant("the raster is not the part of the picture inside the region");
+  }
+  if (empty_file && !raster->Empty()) {
+    throw BrokenInvariant("a file of zero bytes must give an empty picture");
+  }
+  if (!empty_file && raster->Empty() && region.width > 0 && region.height > 0) {
     throw BrokenInvariant("only a file of zero bytes may give an empty picture");
   }
+  return picture;
+}
+
+// Whether `part` is the top-left corner of `whole`, pixel for pixel.
+bool IsCornerOf(const Raster& part, const Raster& whole) {
+  if (part.Width() > whole.Width() || part.Height() > whole.Height()) return false;
+  for (int y = 0; y < part.Height(); ++y) {
+    if (std::memcmp(part.Row(y), whole.Row(y), part.Stride()) != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -239,7 +261,7 @@ void ConvertTextInput(std::span<const std::uint8_t> input) {
   ReadStreamInput(binary);
 }
 
-void LoadPictureInput(std::span<const std::uint8_t> input) {
+void LoadPictureInput(std::span<const std::uint8_t> input, bool whole) {
   static const testing_support::TempDirectory directory("horoscope-fuzz-");
   static const std::string path = (directory.Path() / "1.jpg").string();
   {
@@ -248,7 +270,32 @@ void LoadPictureInput(std::span<const std::uint8_t> input) {
                static_cast<std::streamsize>(input.size()));
     if (!file.flush()) throw std::runtime_error("cannot write " + path);
   }
-  LoadPictureFile(path, input.empty());
+  // Largest first: every later raster must be the corner of the first.
+  std::vector<PictureRegion> regions;
+  if (whole) regions.push_back(PictureRegion{});
+  for (PictureRegion region :
+       {PictureRegion{65535, 65535}, PictureRegion{268, 262}, PictureRegion{17, 5},
+        PictureRegion{8, 8}, PictureRegion{1, 1}, PictureRegion{0, 0}}) {
+    regions.push_back(region);
+  }
+  std::unique_ptr<TPicture> largest;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    std::unique_ptr<TPicture> picture = LoadPictureFile(path, input.empty(), regions[i]);
+    if (i == 0) {
+      largest = std::move(picture);
+      continue;
+    }
+    if ((picture != nullptr) != (largest != nullptr)) {
+      throw BrokenInvariant("the load's outcome depends on the visible region");
+    }
+    if (picture == nullptr) continue;
+    if (picture->Width() != largest->Width() || picture->Height() != largest->Height()) {
+      throw BrokenInvariant("the picture's size depends on the visible region");
+    }
+    if (!IsCornerOf(*picture->Graphic(), *largest->Graphic())) {
+      throw BrokenInvariant("the visible pixels depend on the visible region");
+    }
+  }
 }
 
 }  // namespace toolkit::fuzzing

@@ -22,7 +22,11 @@ void ReadStreamInput(std::span<const std::uint8_t> input);
 void ConvertTextInput(std::span<const std::uint8_t> input);
 
 // The bytes written to "1.jpg" in a private directory of this process and loaded as the window
-// loads its pictures (TPicture::LoadFromFile). Expected: a picture or a toolkit::Exception.
-void LoadPictureInput(std::span<const std::uint8_t> input);
+// loads its pictures (TPicture::LoadFromFile), once for each of several visible regions (none, one
+// pixel, partial iMCUs, the window's picture area, larger than any picture) and, with `whole`,
+// once for the whole picture. Expected: the same outcome for every load, a picture or a
+// toolkit::Exception; each raster the smaller of its region and the picture; and every raster the
+// top-left part of the largest one decoded.
+void LoadPictureInput(std::span<const std::uint8_t> input, bool whole = true);
 
 }  // namespace toolkit::fuzzing

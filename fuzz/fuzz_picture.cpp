@@ -1,12 +1,10 @@
 // Picture loading, as the window loads 1.jpg and 2.jpg.
 //
-// The pixel count per input is bounded here, below the decoder's own bound: a stream whose frame
-// header declares more than kMaxFuzzPixels pixels, and no more than the decoder accepts, is passed
-// over. The decoder makes up every pixel of the picture its header declares, whatever the data
-// after it holds, so a few hundred bytes can ask for a full decode of a large picture, and inputs
-// like that would take most of the fuzzer's time. Headers above the decoder's bound still go in:
-// it refuses them as soon as it has read them. Streams whose header libjpeg cannot read go in as
-// they are.
+// The pixel count per input is bounded here: a stream whose frame header declares more than
+// kMaxFuzzPixels pixels is loaded for the visible regions only, not as a whole picture. The
+// decoder makes up every pixel its header declares, whatever the data after it holds, so a few
+// hundred bytes can ask for a full decode of a large picture, and inputs like that would take
+// most of the fuzzer's time. Streams whose header libjpeg cannot read go in as they are.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +13,6 @@
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/jpeg_frame_size.h"
-#include "toolkit/jpeg/jpeg_format.h"
 
 namespace {
 
@@ -24,8 +21,7 @@ constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 16;
 
 void LoadBoundedPicture(std::span<const std::uint8_t> input) {
   const auto pixels = toolkit::fuzzing::DeclaredPixels(input);
-  if (pixels && *pixels > kMaxFuzzPixels && *pixels <= toolkit::kMaxPixels) return;
-  toolkit::fuzzing::LoadPictureInput(input);
+  toolkit::fuzzing::LoadPictureInput(input, !pixels || *pixels <= kMaxFuzzPixels);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::vector<Fixture> AllFixtures() {
   const std::pair<const char*, void (*)(std::span<const std::uint8_t>)> kTargets[] = {
       {"fuzz_stream_reader", ReadStreamInput},
       {"fuzz_text_form", ConvertTextInput},
-      {"fuzz_picture", LoadPictureInput},
+      {"fuzz_picture", [](std::span<const std::uint8_t> input) { LoadPictureInput(input); }},
   };
   std::vector<Fixture> fixtures;
   for (const auto& [target, entry] : kTargets) {
