@@ -116,6 +116,8 @@ TEST(LoadFromFile, DecodesOrFailsAsEachFileDeserves) {
       {"a PNG named .jpg", "1.jpg", testing_support::TinyPng(), "JPEG error"},
       {"random bytes", "1.jpg", RandomBytes(5000), "JPEG error"},
       {"JPEG signature only", "1.jpg", std::vector<std::uint8_t>{0xFF, 0xD8}, "JPEG error"},
+      {"a marker segment longer than the file", "1.jpg",
+       std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF}, "JPEG error"},
       {"unknown extension", "1.png", testing_support::TinyPng(), "Unknown picture extension"},
       {"unknown extension of a JPEG", "1.bmp", EncodeJpeg({}), "Unknown picture extension"},
       {"no extension, PNG inside", "picture", testing_support::TinyPng(), "Unknown picture format"},

@@ -32,6 +32,8 @@ struct ErrorManager {
 struct SourceManager {
   jpeg_source_mgr pub;
   InputFile* file;
+  // The file has ended: the buffer holds the inserted end-of-image marker.
+  bool ended;
   JOCTET buffer[kReadChunk];
 };
 
@@ -56,6 +58,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
   if (count < 0) ERREXIT(cinfo, JERR_FILE_READ);
   if (count == 0) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->ended = true;
     source->pub.next_input_byte = kFakeEoi;
     source->pub.bytes_in_buffer = sizeof kFakeEoi;
     return TRUE;
@@ -70,6 +73,10 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   auto* source = &cinfo->src[0];
   auto remaining = static_cast<std::size_t>(count);
   while (remaining > source->bytes_in_buffer) {
+    // Skipping past the end of the file: what is left to skip is not there, and the inserted
+    // end-of-image marker stays for the decoder to find. Filling again would read the ended
+    // file once for every two bytes of a segment length up to 65535.
+    if (reinterpret_cast<SourceManager*>(cinfo->src)->ended) return;
     remaining -= source->bytes_in_buffer;
     (void)FillInputBuffer(cinfo);
   }
