@@ -17,6 +17,7 @@
 #include "toolkit/exception.h"
 #include "toolkit/picture.h"
 #include "toolkit/stream/component_reader.h"
+#include "toolkit/stream/stream_format.h"
 #include "tools/formtext/text_to_binary.h"
 
 namespace toolkit::fuzzing {
@@ -42,14 +43,15 @@ class StreamShape {
  public:
   explicit StreamShape(std::span<const std::uint8_t> data) : data_(data) {}
 
-  // Empty when the stream is "TPF0", one record and nothing after it; else what is wrong.
+  // Empty when the stream is the signature, one record and nothing after it; else what is wrong.
   std::string Check() {
     try {
-      if (data_.size() < 4 ||
-          std::string_view(reinterpret_cast<const char*>(data_.data()), 4) != "TPF0") {
-        return "no TPF0 signature";
+      const std::size_t signature = kStreamSignature.size();
+      if (data_.size() < signature || std::string_view(reinterpret_cast<const char*>(data_.data()),
+                                                       signature) != kStreamSignature) {
+        return "no stream signature";
       }
-      offset_ = 4;
+      offset_ = signature;
       Record(0);
       if (offset_ != data_.size()) Fail("data after the root record");
     } catch (const std::runtime_error& error) {
@@ -101,14 +103,14 @@ class StreamShape {
   }
 
   void Integer() {
-    switch (Byte()) {
-      case 0x02:
+    switch (static_cast<ValueType>(Byte())) {
+      case ValueType::kInt8:
         return Skip(1);
-      case 0x03:
+      case ValueType::kInt16:
         return Skip(2);
-      case 0x04:
+      case ValueType::kInt32:
         return Skip(4);
-      case 0x13:
+      case ValueType::kInt64:
         return Skip(8);
       default:
         Fail("not an integer");
@@ -118,10 +120,13 @@ class StreamShape {
   void Record(int depth) {
     if (depth > kMaxDepth) Fail("records nested too deeply");
     std::uint8_t first = PeekByte();
-    if ((first & 0xF0) == 0xF0) {
+    if ((first & 0xF0) == kRecordPrefix) {
       Byte();
-      if ((first & 0x08) != 0) Fail("unknown record flags");
-      if ((first & 0x02) != 0) Integer();
+      const std::uint8_t flags = first & 0x0F;
+      if ((flags & ~(kFlagInherited | kFlagChildPosition | kFlagInline)) != 0) {
+        Fail("unknown record flags");
+      }
+      if ((flags & kFlagChildPosition) != 0) Integer();
     }
     if (ShortString() == 0) Fail("a record without a class name");
     ShortString();
@@ -140,51 +145,54 @@ class StreamShape {
 
   void Value(int depth) {
     if (depth > kMaxDepth) Fail("values nested too deeply");
-    switch (std::uint8_t type = Byte()) {
-      case 0x01:
+    const std::uint8_t type = Byte();
+    switch (static_cast<ValueType>(type)) {
+      case ValueType::kList:
         while (PeekByte() != 0) Value(depth + 1);
         Byte();
         return;
-      case 0x02:
+      case ValueType::kInt8:
         return Skip(1);
-      case 0x03:
+      case ValueType::kInt16:
         return Skip(2);
-      case 0x04:
-      case 0x0F:
+      case ValueType::kInt32:
+      case ValueType::kSingle:
         return Skip(4);
-      case 0x05:
+      case ValueType::kExtended:
         return Skip(10);
-      case 0x06:
-      case 0x07:
+      case ValueType::kString:
+      case ValueType::kIdent:
         ShortString();
         return;
-      case 0x08:
-      case 0x09:
-      case 0x0D:
+      case ValueType::kFalse:
+      case ValueType::kTrue:
+      case ValueType::kNil:
         return;
-      case 0x0A:
-      case 0x0C:
-      case 0x14:
+      case ValueType::kBinary:
+      case ValueType::kLString:
+      case ValueType::kUtf8String:
         return Skip(Count());
-      case 0x0B:
+      case ValueType::kSet:
         while (ShortString() != 0) {
         }
         return;
-      case 0x0E:
+      case ValueType::kCollection:
         while (PeekByte() != 0) {
-          if (PeekByte() != 0x01) Integer();
-          if (Byte() != 0x01) Fail("a collection item without its list");
+          if (PeekByte() != static_cast<std::uint8_t>(ValueType::kList)) Integer();
+          if (Byte() != static_cast<std::uint8_t>(ValueType::kList)) {
+            Fail("a collection item without its list");
+          }
           Properties(depth + 1);
         }
         Byte();
         return;
-      case 0x10:
-      case 0x11:
-      case 0x13:
-      case 0x16:
+      case ValueType::kCurrency:
+      case ValueType::kDate:
+      case ValueType::kInt64:
+      case ValueType::kQWord:
         return Skip(8);
-      case 0x12:
-      case 0x15: {
+      case ValueType::kWString:
+      case ValueType::kUString: {
         std::size_t units = Count();
         if (units > (data_.size() - offset_) / 2) Fail("stream ends inside a wide string");
         return Skip(units * 2);
