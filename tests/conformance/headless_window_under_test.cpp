@@ -58,7 +58,10 @@ class HeadlessWindowUnderTest final : public WindowUnderTest {
   int RowPitch() override { return Shown(*form_->ListBox1).row_height; }
 
   bool ShowsPicture(const char* name) override {
+    // What the area can show of the picture: its own size from its top-left corner.
+    const toolkit::PictureRegion area{form_->Image1->Width(), form_->Image1->Height()};
     toolkit::TPicture picture;
+    picture.SetVisibleRegion([area] { return area; });
     picture.LoadFromFile((directory_.Path() / name).string());
     const toolkit::Raster& raster = *picture.Graphic();
     const auto& shown = Shown(*form_->Image1);
