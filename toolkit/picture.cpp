@@ -29,9 +29,7 @@ void TPicture::LoadFromFile(const std::string& file_name, const PictureFormats& 
   } else {
     picture = format->decode(file, visible_region_ ? visible_region_() : PictureRegion{});
   }
-  const std::size_t folder_end = file_name.find_last_of("/\\");
-  Replace(std::move(picture),
-          folder_end == std::string::npos ? file_name : file_name.substr(folder_end + 1));
+  Replace(std::move(picture), std::string(BaseName(file_name)));
 }
 
 void TPicture::Assign(std::unique_ptr<Raster> graphic) {

@@ -44,9 +44,13 @@ PictureFormatRegistration::PictureFormatRegistration(const PictureFormat& format
   RegisteredFormats().Register(format);
 }
 
-std::string_view FileExtension(std::string_view file_name) {
+std::string_view BaseName(std::string_view file_name) {
   std::size_t start = file_name.find_last_of("/\\");
-  std::string_view name = start == std::string_view::npos ? file_name : file_name.substr(start + 1);
+  return start == std::string_view::npos ? file_name : file_name.substr(start + 1);
+}
+
+std::string_view FileExtension(std::string_view file_name) {
+  std::string_view name = BaseName(file_name);
   std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }

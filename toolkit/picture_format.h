@@ -67,6 +67,9 @@ class PictureFormatRegistration {
   explicit PictureFormatRegistration(const PictureFormat& format);
 };
 
+// The file name's last path component: what follows the last slash or backslash.
+std::string_view BaseName(std::string_view file_name);
+
 // The characters after the last full stop of the file name, without the full stop; empty when
 // the name (its last path component) has none.
 std::string_view FileExtension(std::string_view file_name);
