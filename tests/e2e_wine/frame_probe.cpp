@@ -6,31 +6,16 @@
 //
 //   frame_probe PROGRAM LEFT TOP CLIENT_WIDTH CLIENT_HEIGHT
 //
-// PROGRAM may be a path of the machine that runs Wine (/…): Wine's drive Z: is that machine's root.
+// PROGRAM may be a path of the machine that runs Wine (/…).
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
-#include <string>
+
+#include "program_window.h"
 
 namespace {
-
-struct Search {
-  DWORD process_id;
-  HWND window;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM search_address) {
-  auto* search = reinterpret_cast<Search*>(search_address);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->process_id && IsWindowVisible(window)) {
-    search->window = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -48,49 +33,28 @@ int wmain(int argc, wchar_t** argv) {
   const long client_width = std::wcstol(argv[4], nullptr, 10);
   const long client_height = std::wcstol(argv[5], nullptr, 10);
 
-  std::wstring program = argv[1];
-  if (program.starts_with(L"/")) {
-    for (wchar_t& c : program) {
-      if (c == L'/') c = L'\\';
-    }
-    program.insert(0, L"Z:");
-  }
-  std::wstring command_line = L"\"" + program + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process)) {
-    std::fprintf(stderr, "cannot start the program (error %lu)\n", GetLastError());
-    return 1;
-  }
-
-  Search search{process.dwProcessId, nullptr};
-  for (int tries = 0; tries < 300 && search.window == nullptr; ++tries) {
-    Sleep(100);
-    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
-  }
-  if (search.window == nullptr) {
-    std::fputs("the program showed no window\n", stderr);
-    TerminateProcess(process.hProcess, 1);
+  wine_probe::ProgramWindow program(argv[1], L"");
+  HWND window = program.Window();
+  if (window == nullptr) {
+    std::fprintf(stderr, "%s\n", program.Error().c_str());
     return 1;
   }
 
   // The window manager takes the window over after it is mapped; what Windows reports settles
   // once the two agree, so wait until it has not changed for half a second.
   RECT outer{};
-  GetWindowRect(search.window, &outer);
+  GetWindowRect(window, &outer);
   for (int steady = 0, tries = 0; steady < 5 && tries < 100; ++tries) {
     Sleep(100);
     RECT now{};
-    GetWindowRect(search.window, &now);
+    GetWindowRect(window, &now);
     steady = SameRect(now, outer) ? steady + 1 : 0;
     outer = now;
   }
   RECT client{};
-  GetClientRect(search.window, &client);
+  GetClientRect(window, &client);
   POINT client_corner{0, 0};
-  ClientToScreen(search.window, &client_corner);
+  ClientToScreen(window, &client_corner);
   std::printf("outer corner %ld,%ld; client area at %ld,%ld of %ld x %ld\n", outer.left, outer.top,
               client_corner.x, client_corner.y, client.right, client.bottom);
 
@@ -109,17 +73,9 @@ int wmain(int argc, wchar_t** argv) {
     ok = false;
   }
 
-  PostMessageW(search.window, WM_CLOSE, 0, 0);
-  DWORD exit_code = 1;
-  if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
-    std::fputs("the program did not end after its window was closed\n", stderr);
-    TerminateProcess(process.hProcess, 1);
-    ok = false;
-  } else if (GetExitCodeProcess(process.hProcess, &exit_code) && exit_code != 0) {
-    std::fprintf(stderr, "the program ended with exit code %lu\n", exit_code);
+  if (!program.CloseAndWait()) {
+    std::fprintf(stderr, "%s\n", program.Error().c_str());
     ok = false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   return ok ? 0 : 1;
 }

@@ -1,11 +1,15 @@
 #include "toolkit/win32/win32_backend.h"
 
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/exception.h"
 #include "toolkit/form.h"
 #include "toolkit/platform/win32/utf16.h"
+#include "toolkit/win32/win32_client_accessible.h"
 
 // After <windows.h>, which it needs.
 #include <commctrl.h>
@@ -108,6 +112,22 @@ HWND Win32Backend::Native::FormWindow() const {
   return form_native != nullptr ? form_native->window_ : nullptr;
 }
 
+void Win32Backend::Native::SetDrawnAccessibleName(std::string_view name) {
+  std::wstring changed = Utf8ToUtf16(name);
+  if (changed == accessible_name_) return;
+  accessible_name_ = std::move(changed);
+  const TForm* form = control_.Parent();
+  HWND form_window = FormWindow();
+  if (form == nullptr || form_window == nullptr) return;
+  const std::vector<const Native*> children = ClientChildren(backend_, *form);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (children[i] == this) {
+      NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, form_window, OBJID_CLIENT, static_cast<LONG>(i + 1));
+      return;
+    }
+  }
+}
+
 void Win32Backend::Native::Invalidate() const {
   HWND form_window = FormWindow();
   if (form_window == nullptr) return;
@@ -128,12 +148,18 @@ Win32Backend::~Win32Backend() {
     DeleteDC(measure_dc_);
   }
   if (font_owned_) DeleteObject(font_);
+  if (com_initialized_) CoUninitialize();
 }
 
 Win32Backend& Win32Backend::Of(Backend& backend) { return static_cast<Win32Backend&>(backend); }
 
 void Win32Backend::Initialize(EventSink& sink) {
   if (!initialized_) {
+    // A single-threaded apartment: COM delivers screen readers' calls to the form's accessible
+    // object through this thread's message loop. A thread already in another apartment keeps it.
+    com_initialized_ =
+        SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+
     // The visual styles themselves come with the manifest; without it the classic controls
     // remain, so a failure here is no reason to stop.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};

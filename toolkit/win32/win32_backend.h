@@ -18,7 +18,10 @@
 //  - images (win32_image_peer.cpp): the core's raster drawn unscaled at the area's top-left
 //    corner, clipped to the area
 //  - the modal error box (win32_error_box_peer.cpp): MessageBoxW with OK and Cancel
-// and here: the event loop, with one idle notification after each burst of input and no timers;
+// The form's window answers screen readers with an accessible object of its own
+// (win32_client_accessible.cpp), in which the drawn labels and images are children beside the
+// native controls.
+// And here: the event loop, with one idle notification after each burst of input and no timers;
 // releasing the mouse capture.
 //
 // Not supported: menus, owner-drawn lists, high-DPI scaling (the executable declares no DPI
@@ -31,6 +34,10 @@
 #include "toolkit/control.h"
 #include "toolkit/peer/backend.h"
 #include "toolkit/platform/win32/windows_api.h"
+
+// After <windows.h>, which they need.
+#include <ole2.h>
+#include <oleacc.h>
 
 namespace toolkit {
 
@@ -63,6 +70,12 @@ class Win32Backend : public Backend {
     // it; true when the control took it.
     virtual bool KeyDown(const MSG&) { return false; }
 
+    // A control the form draws, as screen readers see it: a child of the form's accessible
+    // object with this role and name (empty: none). Windows itself describes the controls with
+    // windows of their own.
+    virtual LONG AccessibleRole() const { return ROLE_SYSTEM_CLIENT; }
+    const std::wstring& AccessibleName() const { return accessible_name_; }
+
     const TControl& Control() const { return control_; }
     // The form's top-level window or the control's child window; null for the controls the form
     // draws itself.
@@ -80,6 +93,9 @@ class Win32Backend : public Backend {
     void Invalidate() const;
     // The window of the control's form, once there is one.
     HWND FormWindow() const;
+    // Names the drawn control for screen readers, and tells those that watch the form when the
+    // name changes.
+    void SetDrawnAccessibleName(std::string_view name);
 
     Win32Backend& backend_;
     TControl& control_;
@@ -88,6 +104,7 @@ class Win32Backend : public Backend {
    private:
     // Drawn controls: where they were last drawn, to be erased there when they move.
     Rect drawn_;
+    std::wstring accessible_name_;
   };
 
   // Backend
@@ -117,6 +134,8 @@ class Win32Backend : public Backend {
   HINSTANCE instance_ = nullptr;
   bool class_registered_ = false;
   bool initialized_ = false;
+  // The thread's COM apartment, which carries the accessible objects to screen readers.
+  bool com_initialized_ = false;
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;
   // The label font, also set on the native controls; owned unless it is the stock font.

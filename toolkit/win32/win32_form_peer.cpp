@@ -3,6 +3,7 @@
 #include "toolkit/peer/form_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
+#include "toolkit/win32/win32_client_accessible.h"
 
 namespace toolkit {
 namespace {
@@ -34,7 +35,8 @@ class PaintScope {
 
 class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
  public:
-  Win32FormPeer(TForm& form, Win32Backend& backend) : Native(backend, form), form_(form) {
+  Win32FormPeer(TForm& form, Win32Backend& backend)
+      : Native(backend, form), form_(form), accessibility_(backend, form) {
     const SIZE outer = OuterSize(form.Width(), form.Height());
     // Placed exactly where the form says, the frame's outer corner at Left, Top. The window
     // procedure finds this peer from the creation parameter on.
@@ -43,6 +45,11 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
                         win32::Utf8ToUtf16(form.Caption()).c_str(), kFormStyle, form.Left(),
                         form.Top(), outer.cx, outer.cy, nullptr, nullptr, backend.Instance(), this);
     if (window == nullptr) throw Exception("Unable to create the window of " + form.Name());
+  }
+
+  // The window goes while the whole peer is still there to answer its last messages.
+  ~Win32FormPeer() override {
+    if (window_ != nullptr) DestroyWindow(window_);
   }
 
   void SetBounds(const Rect& bounds) override {
@@ -81,6 +88,7 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
     if (message == WM_NCDESTROY) {
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      self->accessibility_.Disconnect();
       self->DetachWindow();
       return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -117,6 +125,12 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
         InvalidateRect(window_, nullptr, TRUE);
         return result;
       }
+      case WM_GETOBJECT:
+        // Object identifiers are 32-bit values, negative ones included.
+        if (static_cast<DWORD>(lparam) == static_cast<DWORD>(OBJID_CLIENT)) {
+          if (const LRESULT object = accessibility_.Answer(window_, wparam)) return object;
+        }
+        break;
       case WM_NEXTDLGCTL:
         MoveFocus(wparam, lparam);
         return 0;
@@ -181,6 +195,7 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
   }
 
   TForm& form_;
+  ClientAccessibility accessibility_;
   // The control that had the focus when the window was last deactivated.
   HWND focus_ = nullptr;
 };

@@ -12,6 +12,7 @@ class Win32ImagePeer final : public ImagePeer, private Win32Backend::Native {
  public:
   Win32ImagePeer(TImage& image, Win32Backend& backend)
       : Native(backend, image), picture_(image.Picture().Graphic()) {
+    SetDrawnAccessibleName(image.Picture().FileName());
     Invalidate();
   }
 
@@ -22,9 +23,8 @@ class Win32ImagePeer final : public ImagePeer, private Win32Backend::Native {
     Invalidate();
   }
 
-  // Drawn on the form's client area, which assistive technologies on Windows see as one
-  // object: the control has no accessible object of its own to name here.
-  void SetAccessibleName(std::string_view) override {}
+  void SetAccessibleName(std::string_view name) override { SetDrawnAccessibleName(name); }
+  LONG AccessibleRole() const override { return ROLE_SYSTEM_GRAPHIC; }
 
   void Paint(HDC dc) const override {
     const Raster* picture = picture_;

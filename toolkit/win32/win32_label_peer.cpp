@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "toolkit/label.h"
 #include "toolkit/peer/label_peer.h"
 #include "toolkit/platform/win32/utf16.h"
@@ -21,6 +24,7 @@ class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
  public:
   Win32LabelPeer(TLabel& label, Win32Backend& backend)
       : Native(backend, label), lines_(label.Lines()) {
+    SetDrawnAccessibleName(label.AccessibleName());
     Invalidate();
   }
 
@@ -31,9 +35,8 @@ class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
     Invalidate();
   }
 
-  // Drawn on the form's client area, which assistive technologies on Windows see as one
-  // object: the control has no accessible object of its own to name here.
-  void SetAccessibleName(std::string_view) override {}
+  void SetAccessibleName(std::string_view name) override { SetDrawnAccessibleName(name); }
+  LONG AccessibleRole() const override { return ROLE_SYSTEM_STATICTEXT; }
 
   void Paint(HDC dc) const override {
     const Rect& bounds = control_.BoundsRect();
