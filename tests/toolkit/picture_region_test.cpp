@@ -86,6 +86,31 @@ std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, double fraction) 
   return bytes;
 }
 
+// The offset of a restart marker about `fraction` of the way through the file.
+std::size_t RestartMarkerNear(const std::vector<std::uint8_t>& bytes, double fraction) {
+  for (auto at = static_cast<std::size_t>(static_cast<double>(bytes.size()) * fraction);
+       at + 1 < bytes.size(); ++at) {
+    if (bytes[at] == 0xFF && (bytes[at + 1] & 0xF8) == 0xD0) return at;
+  }
+  ADD_FAILURE() << "no restart marker after " << fraction << " of the file";
+  return bytes.size();
+}
+
+// `marker` put into the entropy-coded data below the picture area, before a restart marker.
+std::vector<std::uint8_t> WithMarkerInData(std::vector<std::uint8_t> bytes,
+                                           std::vector<std::uint8_t> marker) {
+  const std::size_t at = RestartMarkerNear(bytes, 0.9);
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), marker.begin(), marker.end());
+  return bytes;
+}
+
+// `segment` put between the scan and the end-of-image marker.
+std::vector<std::uint8_t> WithSegmentAfterScan(std::vector<std::uint8_t> bytes,
+                                               std::vector<std::uint8_t> segment) {
+  bytes.insert(bytes.end() - 2, segment.begin(), segment.end());
+  return bytes;
+}
+
 TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
   // 403 x 301: larger than the picture area and no multiple of any iMCU in either direction.
   const JpegOptions big{.width = 403, .height = 301, .noise = true};
@@ -171,6 +196,30 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
                      auto bytes = EncodeJpeg({});
                      return testing_support::WithPrecision(bytes, 12);
                    }()});
+  // Below the area the scan's data is passed over, not decoded: what the decoder meets there
+  // and after the scan must still decide the outcome.
+  const std::vector<std::uint8_t> restarts =
+      EncodeJpeg(with([](JpegOptions& o) { o.restart_interval = 1; }));
+  const std::vector<std::uint8_t> kSof = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10,
+                                          0x00, 0x10, 0x01, 0x01, 0x11, 0x00};
+  const std::vector<std::uint8_t> kComment = {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'};
+  cases.push_back(
+      {"a frame header inside the data below the area", WithMarkerInData(restarts, kSof)});
+  cases.push_back(
+      {"a comment inside the data below the area", WithMarkerInData(restarts, kComment)});
+  cases.push_back({"fill bytes and a comment inside the data below the area",
+                   WithMarkerInData(restarts, {0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x02})});
+  cases.push_back({"a restart marker out of turn below the area", [&] {
+                     std::vector<std::uint8_t> bytes = restarts;
+                     const std::size_t at = RestartMarkerNear(bytes, 0.9);
+                     bytes[at + 1] = static_cast<std::uint8_t>(0xD0 | ((bytes[at + 1] + 3) & 7));
+                     return bytes;
+                   }()});
+  cases.push_back({"a frame header after the scan", WithSegmentAfterScan(restarts, kSof)});
+  cases.push_back({"a comment after the scan", WithSegmentAfterScan(restarts, kComment)});
+  cases.push_back({"a second scan in a file of one scan", WithLastScanRepeated(restarts, 1)});
+  cases.push_back({"a second scan in a file of one scan, no restarts",
+                   WithLastScanRepeated(EncodeJpeg(big), 1)});
   cases.push_back({"not a JPEG", testing_support::TinyPng()});
   cases.push_back({"signature only", {0xFF, 0xD8}});
 
