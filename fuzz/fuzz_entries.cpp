@@ -278,14 +278,16 @@ void LoadPictureInput(std::span<const std::uint8_t> input, bool whole) {
                static_cast<std::streamsize>(input.size()));
     if (!file.flush()) throw std::runtime_error("cannot write " + path);
   }
-  // Largest first: every later raster must be the corner of the first.
-  std::vector<PictureRegion> regions;
-  if (whole) regions.push_back(PictureRegion{});
-  for (PictureRegion region :
-       {PictureRegion{65535, 65535}, PictureRegion{268, 262}, PictureRegion{17, 5},
-        PictureRegion{8, 8}, PictureRegion{1, 1}, PictureRegion{0, 0}}) {
-    regions.push_back(region);
-  }
+  // Largest first: every later raster must be the corner of the first. A picture too large to
+  // decode whole costs the reading of all its data at every load (all the scans of a progressive
+  // file): the window's area, a region of partial iMCUs and none are enough to compare.
+  const std::vector<PictureRegion> regions =
+      whole ? std::vector<PictureRegion>{PictureRegion{},         PictureRegion{65535, 65535},
+                                         PictureRegion{268, 262}, PictureRegion{17, 5},
+                                         PictureRegion{8, 8},     PictureRegion{1, 1},
+                                         PictureRegion{0, 0}}
+            : std::vector<PictureRegion>{PictureRegion{268, 262}, PictureRegion{17, 5},
+                                         PictureRegion{0, 0}};
   std::unique_ptr<TPicture> largest;
   for (std::size_t i = 0; i < regions.size(); ++i) {
     std::unique_ptr<TPicture> picture = LoadPictureFile(path, input.empty(), regions[i]);

@@ -22,9 +22,10 @@ void ReadStreamInput(std::span<const std::uint8_t> input);
 void ConvertTextInput(std::span<const std::uint8_t> input);
 
 // The bytes written to "1.jpg" in a private directory of this process and loaded as the window
-// loads its pictures (TPicture::LoadFromFile), once for each of several visible regions (none, one
-// pixel, partial iMCUs, the window's picture area, larger than any picture) and, with `whole`,
-// once for the whole picture. Expected: the same outcome for every load, a picture or a
+// loads its pictures (TPicture::LoadFromFile): with `whole`, once for the whole picture and once
+// for each of several visible regions (larger than any picture, the window's picture area,
+// partial iMCUs, one pixel, none); without, for three of them (the picture area, partial iMCUs,
+// none). Expected: the same outcome for every load, a picture or a
 // toolkit::Exception; each raster the smaller of its region and the picture; and every raster the
 // top-left part of the largest one decoded.
 void LoadPictureInput(std::span<const std::uint8_t> input, bool whole = true);

@@ -209,6 +209,16 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
       {"a comment inside the data below the area", WithMarkerInData(restarts, kComment)});
   cases.push_back({"fill bytes and a comment inside the data below the area",
                    WithMarkerInData(restarts, {0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x02})});
+  // What the decoder makes of a marker code that is no marker depends, in a scan with restart
+  // intervals, on where it meets it.
+  cases.push_back({"an invalid marker code inside the data below the area",
+                   WithMarkerInData(restarts, {0xFF, 0x76})});
+  cases.push_back(
+      {"an invalid marker code inside the data below the area, no restarts", [&] {
+         std::vector<std::uint8_t> bytes = EncodeJpeg(big);
+         bytes.insert(bytes.end() - static_cast<std::ptrdiff_t>(bytes.size() / 10), {0xFF, 0x76});
+         return bytes;
+       }()});
   cases.push_back({"a restart marker out of turn below the area", [&] {
                      std::vector<std::uint8_t> bytes = restarts;
                      const std::size_t at = RestartMarkerNear(bytes, 0.9);

@@ -84,21 +84,16 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   source->bytes_in_buffer -= remaining;
 }
 
-bool IsRestartMarker(unsigned marker) { return marker >= JPEG_RST0 && marker < JPEG_RST0 + 8; }
-
-// Passes over the rest of the current scan's entropy-coded data without decoding it: on to the
-// first marker that is not a restart marker (at the end of the file, the inserted end-of-image
-// marker), which is left read as the entropy decoder leaves a marker it runs into. The decoder
-// then takes the scan's remaining blocks as empty, and goes on from that marker as it would have
-// after decoding every block: decoding entropy-coded data raises warnings only, never an error,
-// and neither it nor the handling of restart markers ever passes a marker of another kind. The
-// bytes are read as the entropy decoder reads them: 0xFF, any number of 0xFF fill bytes, then 0
-// for a stuffed 0xFF data byte or else a marker's code.
+// Passes over the rest of the current scan's entropy-coded data without decoding it, for a scan
+// without restart intervals: on to the first marker (at the end of the file, the inserted
+// end-of-image marker), which is left read, as the entropy decoder leaves a marker it runs into.
+// The decoder then takes the scan's remaining blocks as empty and goes on from that marker as it
+// would have after decoding every block: decoding entropy-coded data raises warnings only, never
+// an error, and stops at the first marker. The bytes are read as the entropy decoder reads them:
+// 0xFF, any number of 0xFF fill bytes, then 0 for a stuffed 0xFF data byte or else a marker's
+// code.
 void PassOverScanData(j_decompress_ptr cinfo) {
-  if (cinfo->unread_marker != 0 && !IsRestartMarker(static_cast<unsigned>(cinfo->unread_marker))) {
-    return;
-  }
-  cinfo->unread_marker = 0;
+  if (cinfo->unread_marker != 0) return;
   jpeg_source_mgr* source = cinfo->src;
   bool after_ff = false;
   while (true) {
@@ -119,7 +114,7 @@ void PassOverScanData(j_decompress_ptr cinfo) {
     --source->bytes_in_buffer;
     if (code == 0xFF) continue;
     after_ff = false;
-    if (code != 0 && !IsRestartMarker(code)) {
+    if (code != 0) {
       cinfo->unread_marker = code;
       return;
     }
@@ -207,8 +202,9 @@ struct RowTarget {
 
 // Phase 3: produce the raster's rows, then let the decoder read the rest of the file. In
 // buffered-image mode the file has been read already and the output pass ends early. Otherwise
-// the scan's data below the raster is passed over undecoded, the rows there are skipped, and the
-// last row is read, because skipping to the end would leave the rest of the file unread.
+// the scan's data below the raster is passed over or decoded without output, the rows there are
+// skipped, and the last row is read, because skipping to the end would leave the rest of the
+// file unread.
 // Returns false on error.
 bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget target) {
   if (setjmp(errors->jump) != 0) return false;
@@ -238,8 +234,11 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget t
     jpeg_finish_output(cinfo);
   } else if (cinfo->output_scanline < cinfo->output_height) {
     // Every row of the raster is complete, the neighbours that smoothing takes from below it
-    // included: nothing further down is shown.
-    PassOverScanData(cinfo);
+    // included: nothing further down is shown. Where the scan has restart intervals, the
+    // decoder's resynchronisation at each interval's end passes over marker codes that are not
+    // valid markers, and whether it does depends on where decoding the interval ended: such a
+    // scan is decoded to its end.
+    if (cinfo->restart_interval == 0) PassOverScanData(cinfo);
     // The decoder cannot skip rows while it quantizes: grey rows are made and dropped.
     const JDIMENSION last = cinfo->output_height - 1;
     while (!cinfo->quantize_colors && cinfo->output_scanline < last &&
