@@ -259,6 +259,9 @@ TEST(PictureRegion, HugePicturesLoadAsFarAsTheirCostIsBounded) {
        50000, 40000},
       {"8192 x 8193 progressive, little data",
        WithDimensions(EncodeJpeg({.progressive = true}), 8192, 8193), true, 8192, 8193},
+      // Grey rows are quantized along their whole width: those below the area must not be.
+      {"65500 x 65500 grey baseline, little data",
+       WithDimensions(EncodeJpeg({.grayscale = true}), 65500, 65500), true, 65500, 65500},
       // Its one scan covers 100 million blocks.
       {"65500 x 65500 baseline, little data", WithDimensions(EncodeJpeg({}), 65500, 65500), false},
       // Its coefficients would take 6 GiB.

@@ -133,6 +133,9 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
   if (cinfo->jpeg_color_space == JCS_GRAYSCALE) {
     cinfo->out_color_space = JCS_GRAYSCALE;
     cinfo->quantize_colors = TRUE;
+    // Grey is quantized in one pass whatever this says; saying so lets the decoder skip the rows
+    // below the region, which it refuses to do for a two-pass quantizer.
+    cinfo->two_pass_quantize = FALSE;
     cinfo->desired_number_of_colors = kGreyLevels;
   } else if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK) {
     // The decoder makes CMYK of both; it becomes RGB afterwards.
@@ -239,9 +242,8 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget t
     // valid markers, and whether it does depends on where decoding the interval ended: such a
     // scan is decoded to its end.
     if (cinfo->restart_interval == 0) PassOverScanData(cinfo);
-    // The decoder cannot skip rows while it quantizes: grey rows are made and dropped.
     const JDIMENSION last = cinfo->output_height - 1;
-    while (!cinfo->quantize_colors && cinfo->output_scanline < last &&
+    while (cinfo->output_scanline < last &&
            jpeg_skip_scanlines(cinfo, last - cinfo->output_scanline) > 0) {
     }
     JSAMPROW row = target.scratch;

@@ -22,8 +22,9 @@ class JpegError : public Exception {
 // Only the pixels inside the region are produced, and each of them as a decode of the whole
 // picture would make it: the columns the decoder works on reach at least one iMCU past the
 // region, so that fancy upsampling finds the same neighbours there; rows below the region are
-// skipped (their entropy-coded data is still read) or, in buffered-image mode, never output;
-// grayscale rows are produced full width, because the quantizer's dithering runs along the
+// skipped (their entropy-coded data is still read, and passed over undecoded in a scan without
+// restart intervals) or, in buffered-image mode, never output; grayscale rows down to the
+// region's last are produced full width, because the quantizer's dithering runs along the
 // whole row. The rest of the file is read as a full decode reads it, so a load succeeds or fails
 // whatever the region, as long as the region's raster keeps within kMaxRasterBytes.
 //
