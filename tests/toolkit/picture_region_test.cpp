@@ -262,6 +262,10 @@ TEST(PictureRegion, HugePicturesLoadAsFarAsTheirCostIsBounded) {
       // Grey rows are quantized along their whole width: those below the area must not be.
       {"65500 x 65500 grey baseline, little data",
        WithDimensions(EncodeJpeg({.grayscale = true}), 65500, 65500), true, 65500, 65500},
+      // Its one scan covers 21 million blocks, which the arithmetic decoder decodes from
+      // nothing at several times the cost of Huffman coding.
+      {"30000 x 30000 arithmetic, little data",
+       WithDimensions(EncodeJpeg({.arithmetic = true}), 30000, 30000), false},
       // Its one scan covers 100 million blocks.
       {"65500 x 65500 baseline, little data", WithDimensions(EncodeJpeg({}), 65500, 65500), false},
       // Its coefficients would take 6 GiB.

@@ -149,14 +149,15 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
   return true;
 }
 
-// The blocks a scan covers: what decoding it costs, however little data it carries.
+// The blocks a scan covers, weighted by its coding: what decoding it costs, however little data it
+// carries.
 std::uint64_t ScanBlocks(const jpeg_decompress_struct* cinfo) {
   std::uint64_t blocks = 0;
   for (int i = 0; i < cinfo->comps_in_scan; ++i) {
     const jpeg_component_info* component = cinfo->cur_comp_info[i];
     blocks += std::uint64_t{component->width_in_blocks} * component->height_in_blocks;
   }
-  return blocks;
+  return cinfo->arith_code ? blocks * kArithmeticBlockWeight : blocks;
 }
 
 // Phase 2: start decompressing, with the columns narrowed to the first `columns` where that

@@ -47,6 +47,12 @@ inline constexpr int kMaxScans = 1000;
 // 2^26 blocks: the one scan of a baseline 4:2:0 picture of 2.8 gigapixels, or more than twice
 // the usual ten scans of a progressive 4:2:0 picture of 200 megapixels (25 million blocks).
 inline constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{1} << 26;
+// A block of an arithmetic-coded scan counts this many times: the arithmetic decoder goes on
+// decoding every block from the zeros it is given once the data has run out, where the Huffman
+// decoder stops, so a scan of few bytes costs several times more per block. The bound is then
+// the one scan of an arithmetic 4:2:0 picture of 360 megapixels, or the usual ten scans of a
+// progressive one of 55 megapixels.
+inline constexpr std::uint64_t kArithmeticBlockWeight = 8;
 
 // The decoder itself; throws JpegError.
 DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region);
