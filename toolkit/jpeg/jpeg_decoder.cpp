@@ -208,8 +208,7 @@ struct RowTarget {
 // buffered-image mode the file has been read already and the output pass ends early. Otherwise
 // the scan's data below the raster is passed over or decoded without output, the rows there are
 // skipped, and the last row is read, because skipping to the end would leave the rest of the
-// file unread.
-// Returns false on error.
+// file unread. Returns false on error.
 bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget target) {
   if (setjmp(errors->jump) != 0) return false;
   Raster& raster = *target.raster;

@@ -52,8 +52,12 @@ std::wstring DoubledAmpersands(std::wstring_view text) {
   return shown;
 }
 
-Win32Backend::Native::Native(Win32Backend& backend, TControl& control)
-    : backend_(backend), control_(control), drawn_(control.BoundsRect()) {
+Win32Backend::Native::Native(Win32Backend& backend, TControl& control,
+                             std::string_view accessible_name)
+    : backend_(backend),
+      control_(control),
+      drawn_(control.BoundsRect()),
+      accessible_name_(Utf8ToUtf16(accessible_name)) {
   backend_.natives_[&control] = this;
 }
 

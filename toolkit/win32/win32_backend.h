@@ -58,7 +58,8 @@ class Win32Backend : public Backend {
   // one address while their windows exist.
   class Native {
    public:
-    Native(Win32Backend& backend, TControl& control);
+    // A drawn control is made with its name for screen readers; nobody is told of it yet.
+    Native(Win32Backend& backend, TControl& control, std::string_view accessible_name = {});
     // Takes the control's window down.
     virtual ~Native();
 

@@ -29,6 +29,16 @@ HRESULT WindowObject(HWND window, Interface** object) {
   return result;
 }
 
+// A child with a window of its own as clients expect it: that window's object.
+HRESULT WindowVariant(HWND window, VARIANT* out) {
+  IDispatch* object = nullptr;
+  const HRESULT result = WindowObject(window, &object);
+  if (FAILED(result)) return result;
+  out->vt = VT_DISPATCH;
+  out->pdispVal = object;
+  return S_OK;
+}
+
 }  // namespace
 
 std::vector<const Native*> ClientChildren(const Win32Backend& backend, const TForm& form) {
@@ -302,14 +312,7 @@ class ClientAccessible final : public IAccessible {
     }
     // Child windows lie over whatever the form draws.
     HWND window = ChildWindowFromPointEx(window_, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
-    if (window != nullptr && window != window_) {
-      IDispatch* object = nullptr;
-      const HRESULT result = WindowObject(window, &object);
-      if (FAILED(result)) return result;
-      hit->vt = VT_DISPATCH;
-      hit->pdispVal = object;
-      return S_OK;
-    }
+    if (window != nullptr && window != window_) return WindowVariant(window, hit);
     // Of drawn controls that overlap, the one drawn last is on top.
     const std::vector<const Native*> children = ClientChildren(*backend_, *form_);
     LONG found = CHILDID_SELF;
@@ -353,15 +356,8 @@ class ClientAccessible final : public IAccessible {
   // A child as clients expect it: its window's object, or its identifier for a drawn control.
   static HRESULT ChildVariant(const std::vector<const Native*>& children, LONG id, VARIANT* out) {
     HWND window = children[static_cast<std::size_t>(id - 1)]->Window();
-    if (window == nullptr) {
-      *out = ChildId(id);
-      return S_OK;
-    }
-    IDispatch* object = nullptr;
-    const HRESULT result = WindowObject(window, &object);
-    if (FAILED(result)) return result;
-    out->vt = VT_DISPATCH;
-    out->pdispVal = object;
+    if (window != nullptr) return WindowVariant(window, out);
+    *out = ChildId(id);
     return S_OK;
   }
 

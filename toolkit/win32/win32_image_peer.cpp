@@ -11,8 +11,7 @@ namespace {
 class Win32ImagePeer final : public ImagePeer, private Win32Backend::Native {
  public:
   Win32ImagePeer(TImage& image, Win32Backend& backend)
-      : Native(backend, image), picture_(image.Picture().Graphic()) {
-    SetDrawnAccessibleName(image.Picture().FileName());
+      : Native(backend, image, image.Picture().FileName()), picture_(image.Picture().Graphic()) {
     Invalidate();
   }
 

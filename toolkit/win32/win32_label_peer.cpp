@@ -23,8 +23,7 @@ std::wstring MarkedLine(const LabelLine& line) {
 class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
  public:
   Win32LabelPeer(TLabel& label, Win32Backend& backend)
-      : Native(backend, label), lines_(label.Lines()) {
-    SetDrawnAccessibleName(label.AccessibleName());
+      : Native(backend, label, label.AccessibleName()), lines_(label.Lines()) {
     Invalidate();
   }
 
