@@ -29,8 +29,10 @@ using testing_support::EncodeJpeg;
 using testing_support::JpegColour;
 using testing_support::JpegOptions;
 using testing_support::WithDimensions;
+using testing_support::WithFirstScans;
 using testing_support::WithLastScanRepeated;
 using testing_support::WithPrecision;
+using testing_support::WithRestartOutOfTurn;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -172,9 +174,31 @@ std::vector<std::pair<std::string, Bytes>> PictureSeeds() {
       {"one-pixel", {.width = 1, .height = 1}},
       {"odd-size", {.width = 17, .height = 3, .quality = 50}},
       {"low-quality", {.width = kWidth, .height = kHeight, .quality = 5}},
+      {"16-bit-tables", {.width = kWidth, .height = kHeight, .quality = 1, .baseline = false}},
+      {"rgb", {.width = kWidth, .height = kHeight, .chroma_step = 1, .colour = JpegColour::kRgb}},
+      // The Huffman decoder takes its fast path only while a few kilobytes of data are left.
+      {"noise", {.width = 64, .height = 64, .quality = 100, .noise = true}},
   };
   for (const auto& [name, options] : kinds) seeds.emplace_back(name, EncodeJpeg(options));
 
+  // Progressive files that end early: what their missing scans would have refined, the decoder
+  // smooths from the neighbouring blocks.
+  for (int scans : {1, 2, 5}) {
+    seeds.emplace_back(
+        "progressive-first-" + std::to_string(scans) + "-scans",
+        WithFirstScans(EncodeJpeg({.width = kWidth, .height = kHeight, .progressive = true}),
+                       scans));
+  }
+  seeds.emplace_back(
+      "arithmetic-progressive-first-3-scans",
+      WithFirstScans(
+          EncodeJpeg({.width = kWidth, .height = kHeight, .progressive = true, .arithmetic = true}),
+          3));
+  // A restart marker out of turn, which sends the decoder looking for the right one.
+  seeds.emplace_back(
+      "restart-out-of-turn",
+      WithRestartOutOfTurn(EncodeJpeg({.width = kWidth, .height = kHeight, .restart_interval = 1}),
+                           0.5));
   // 12-bit samples, which the decoder refuses as it reads the frame header.
   seeds.emplace_back("12-bit", WithPrecision(EncodeJpeg({.width = 16, .height = 16}), 12));
   seeds.emplace_back(

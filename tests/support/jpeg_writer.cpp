@@ -34,20 +34,26 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options, const RgbRows& 
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
+  // No notes on what is written (such as 16-bit tables asked for) on the output; warnings stay.
+  errors.trace_level = -1;
   jpeg_create_compress(&cinfo);
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(options.width);
   cinfo.image_height = static_cast<JDIMENSION>(options.height);
-  const bool cmyk = !options.grayscale && options.colour != JpegColour::kYCbCr;
+  const bool cmyk = !options.grayscale && options.colour != JpegColour::kYCbCr &&
+                    options.colour != JpegColour::kRgb;
   const bool inverted =
       options.colour == JpegColour::kInvertedCmyk || options.colour == JpegColour::kYcck;
   cinfo.input_components = options.grayscale ? 1 : cmyk ? 4 : 3;
   cinfo.in_color_space = options.grayscale ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, options.quality, TRUE);
+  jpeg_set_quality(&cinfo, options.quality, options.baseline ? TRUE : FALSE);
   if (options.colour == JpegColour::kYcck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  if (options.colour == JpegColour::kRgb && !options.grayscale) {
+    jpeg_set_colorspace(&cinfo, JCS_RGB);
+  }
   if (options.colour == JpegColour::kCmyk) cinfo.write_Adobe_marker = FALSE;
   cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
   cinfo.restart_interval = static_cast<unsigned>(options.restart_interval);
@@ -141,6 +147,36 @@ std::vector<std::uint8_t> WithDimensions(std::vector<std::uint8_t> jpeg, int wid
 
 std::vector<std::uint8_t> WithPrecision(std::vector<std::uint8_t> jpeg, int bits) {
   jpeg[FrameHeader(jpeg) + 4] = static_cast<std::uint8_t>(bits);
+  return jpeg;
+}
+
+std::vector<std::uint8_t> WithFirstScans(const std::vector<std::uint8_t>& jpeg, int scans) {
+  // The cut falls before the next scan's header; tables written for that scan stay, unused.
+  std::size_t cut = 0;
+  for (int i = 0; i <= scans; ++i) {
+    if (i > 0) cut += 2;
+    std::size_t next = cut;
+    while (next + 1 < jpeg.size() && !(jpeg[next] == 0xFF && jpeg[next + 1] == 0xDA)) ++next;
+    if (next + 1 >= jpeg.size()) throw std::runtime_error("fewer scans than asked for");
+    cut = next;
+  }
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+  out.push_back(0xFF);
+  out.push_back(0xD9);
+  return out;
+}
+
+std::size_t RestartMarkerNear(const std::vector<std::uint8_t>& jpeg, double fraction) {
+  for (auto at = static_cast<std::size_t>(static_cast<double>(jpeg.size()) * fraction);
+       at + 1 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && (jpeg[at + 1] & 0xF8) == 0xD0) return at;
+  }
+  throw std::runtime_error("no restart marker after " + std::to_string(fraction) + " of the file");
+}
+
+std::vector<std::uint8_t> WithRestartOutOfTurn(std::vector<std::uint8_t> jpeg, double fraction) {
+  const std::size_t at = RestartMarkerNear(jpeg, fraction);
+  jpeg[at + 1] = static_cast<std::uint8_t>(0xD0 | ((jpeg[at + 1] + 3) & 7));
   return jpeg;
 }
 

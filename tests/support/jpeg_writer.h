@@ -15,6 +15,8 @@ enum class JpegColour {
   kInvertedCmyk,
   // Inverted CMYK transformed to YCCK, with Adobe's marker.
   kYcck,
+  // Red, green and blue stored as they are, with Adobe's marker saying so.
+  kRgb,
 };
 
 struct JpegOptions {
@@ -32,6 +34,9 @@ struct JpegOptions {
   bool arithmetic = false;
   int restart_interval = 0;
   int quality = 95;
+  // Quantization values kept to 8 bits, as a baseline file must have them; without that, low
+  // qualities get 16-bit tables and an extended sequential frame header.
+  bool baseline = true;
   // Strong noise on every channel of every pixel over the pattern, so that each pixel differs
   // from its neighbours and a wrong neighbour shows in the decoded pixels.
   bool noise = false;
@@ -54,6 +59,13 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options);
 std::vector<std::uint8_t> WithDimensions(std::vector<std::uint8_t> jpeg, int width, int height);
 // The same file claiming another sample precision.
 std::vector<std::uint8_t> WithPrecision(std::vector<std::uint8_t> jpeg, int bits);
+// The file's first `scans` scans and the end-of-image marker: a progressive file whose later
+// scans are missing.
+std::vector<std::uint8_t> WithFirstScans(const std::vector<std::uint8_t>& jpeg, int scans);
+// The offset of the first restart marker at or after `fraction` of the way through the file.
+std::size_t RestartMarkerNear(const std::vector<std::uint8_t>& jpeg, double fraction);
+// The same file with that restart marker numbered out of turn.
+std::vector<std::uint8_t> WithRestartOutOfTurn(std::vector<std::uint8_t> jpeg, double fraction);
 // The file's last scan repeated `times` more times before the end-of-image marker.
 std::vector<std::uint8_t> WithLastScanRepeated(const std::vector<std::uint8_t>& jpeg, int times);
 

@@ -23,8 +23,10 @@ namespace {
 using testing_support::EncodeJpeg;
 using testing_support::JpegColour;
 using testing_support::JpegOptions;
+using testing_support::RestartMarkerNear;
 using testing_support::WithDimensions;
 using testing_support::WithLastScanRepeated;
+using testing_support::WithRestartOutOfTurn;
 using testing_support::WriteFile;
 
 // The picture area of the window, and a small region that is no multiple of any iMCU.
@@ -84,16 +86,6 @@ void ExpectSameOutcomeAndVisiblePixels() {
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, double fraction) {
   bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * fraction));
   return bytes;
-}
-
-// The offset of a restart marker about `fraction` of the way through the file.
-std::size_t RestartMarkerNear(const std::vector<std::uint8_t>& bytes, double fraction) {
-  for (auto at = static_cast<std::size_t>(static_cast<double>(bytes.size()) * fraction);
-       at + 1 < bytes.size(); ++at) {
-    if (bytes[at] == 0xFF && (bytes[at + 1] & 0xF8) == 0xD0) return at;
-  }
-  ADD_FAILURE() << "no restart marker after " << fraction << " of the file";
-  return bytes.size();
 }
 
 // `marker` put into the entropy-coded data below the picture area, before a restart marker.
@@ -219,12 +211,8 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
          bytes.insert(bytes.end() - static_cast<std::ptrdiff_t>(bytes.size() / 10), {0xFF, 0x76});
          return bytes;
        }()});
-  cases.push_back({"a restart marker out of turn below the area", [&] {
-                     std::vector<std::uint8_t> bytes = restarts;
-                     const std::size_t at = RestartMarkerNear(bytes, 0.9);
-                     bytes[at + 1] = static_cast<std::uint8_t>(0xD0 | ((bytes[at + 1] + 3) & 7));
-                     return bytes;
-                   }()});
+  cases.push_back(
+      {"a restart marker out of turn below the area", WithRestartOutOfTurn(restarts, 0.9)});
   cases.push_back({"a frame header after the scan", WithSegmentAfterScan(restarts, kSof)});
   cases.push_back({"a comment after the scan", WithSegmentAfterScan(restarts, kComment)});
   cases.push_back({"a second scan in a file of one scan", WithLastScanRepeated(restarts, 1)});
