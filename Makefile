@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test build deb fuzz bench host-tools windows windows-test deps clean
+.PHONY: all run test build deb fuzz fuzz-coverage bench host-tools windows windows-test deps clean
 
 all: build
 
@@ -55,6 +55,15 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	fuzz/run-fuzzers build/fuzz
+
+# What of the decoder's source the picture fuzzer's inputs reach, file by file: the inputs that
+# make fuzz kept, replayed through a build whose decoder also counts its lines, regions and
+# branches (its own copy, in build/fuzz-coverage-deps).
+fuzz-coverage: deps
+	scripts/build-fuzz-deps build/fuzz-coverage-deps --source-coverage
+	cmake --preset fuzz-coverage
+	cmake --build --preset fuzz-coverage
+	fuzz/report-decoder-coverage build/fuzz-coverage build/fuzz
 
 # Builds with optimisation and prints one table of the program's figures beside the platform's
 # floor and its peers, the Windows program's under Wine included; fails only when something
