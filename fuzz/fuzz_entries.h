@@ -24,8 +24,8 @@ void ConvertTextInput(std::span<const std::uint8_t> input);
 // The bytes written to "1.jpg" in a private directory of this process and loaded as the window
 // loads its pictures (TPicture::LoadFromFile): with `whole`, once for the whole picture and once
 // for each of several visible regions (larger than any picture, the window's picture area,
-// partial iMCUs, one pixel, none); without, for three of them (the picture area, partial iMCUs,
-// none). Expected: the same outcome for every load, a picture or a
+// partial iMCUs, one pixel, none); without, for two of them (the picture area, partial iMCUs).
+// Expected: the same outcome for every load, a picture or a
 // toolkit::Exception; each raster the smaller of its region and the picture; and every raster the
 // top-left part of the largest one decoded.
 void LoadPictureInput(std::span<const std::uint8_t> input, bool whole = true);

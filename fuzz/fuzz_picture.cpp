@@ -1,7 +1,7 @@
 // Picture loading, as the window loads 1.jpg and 2.jpg.
 //
 // The pixel count per input is bounded here: a stream whose frame header declares more than
-// kMaxFuzzPixels pixels is loaded for three visible regions only, not as a whole picture. The
+// kMaxFuzzPixels pixels is loaded for two visible regions only, not as a whole picture. The
 // decoder makes up every pixel its header declares, whatever the data after it holds, so a few
 // hundred bytes can ask for a full decode of a large picture, and inputs like that would take
 // most of the fuzzer's time. Streams whose header libjpeg cannot read go in as they are.
