@@ -110,16 +110,23 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options) {
 
 namespace {
 
-// Offset of the first marker `code` (FF code), searched from the start; npos when absent.
-std::size_t FindMarker(const std::vector<std::uint8_t>& jpeg, std::uint8_t code, bool last) {
-  std::size_t found = std::string::npos;
-  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == code) {
-      found = i;
-      if (!last) break;
-    }
+// Offset of the first marker `code` (FF code) at or after `from`; npos when absent.
+std::size_t NextMarker(const std::vector<std::uint8_t>& jpeg, std::uint8_t code, std::size_t from) {
+  for (std::size_t i = from; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == code) return i;
   }
+  return std::string::npos;
+}
+
+// Offset of the first or the last marker `code`.
+std::size_t FindMarker(const std::vector<std::uint8_t>& jpeg, std::uint8_t code, bool last) {
+  std::size_t found = NextMarker(jpeg, code, 0);
   if (found == std::string::npos) throw std::runtime_error("marker not found");
+  while (last) {
+    const std::size_t next = NextMarker(jpeg, code, found + 2);
+    if (next == std::string::npos) break;
+    found = next;
+  }
   return found;
 }
 
@@ -152,14 +159,9 @@ std::vector<std::uint8_t> WithPrecision(std::vector<std::uint8_t> jpeg, int bits
 
 std::vector<std::uint8_t> WithFirstScans(const std::vector<std::uint8_t>& jpeg, int scans) {
   // The cut falls before the next scan's header; tables written for that scan stay, unused.
-  std::size_t cut = 0;
-  for (int i = 0; i <= scans; ++i) {
-    if (i > 0) cut += 2;
-    std::size_t next = cut;
-    while (next + 1 < jpeg.size() && !(jpeg[next] == 0xFF && jpeg[next + 1] == 0xDA)) ++next;
-    if (next + 1 >= jpeg.size()) throw std::runtime_error("fewer scans than asked for");
-    cut = next;
-  }
+  std::size_t cut = NextMarker(jpeg, 0xDA, 0);
+  for (int i = 0; i < scans && cut != std::string::npos; ++i) cut = NextMarker(jpeg, 0xDA, cut + 2);
+  if (cut == std::string::npos) throw std::runtime_error("fewer scans than asked for");
   std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
   out.push_back(0xFF);
   out.push_back(0xD9);
