@@ -69,10 +69,10 @@ void HoroscopeWindow::ProvideSamples(std::initializer_list<const char*> names) {
   }
 }
 
-void HoroscopeWindow::Start() {
+void HoroscopeWindow::Start(const fs::path& program) {
   // A pointer left over a control by an earlier test would show it hovered.
   x_->MovePointer({0, 0});
-  program_ = std::make_unique<Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
+  program_ = std::make_unique<Program>(program, directory_.Path());
   ASSERT_TRUE(WaitUntil([this] {
     window_ = x_->FindWindow(program_->Pid(), "Form1");
     return window_ && x_->HasInputFocus(*window_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -59,8 +60,9 @@ class HoroscopeWindow : public ::testing::Test {
 
   // Copies sample pictures into the working directory.
   void ProvideSamples(std::initializer_list<const char*> names);
-  // Starts the program and waits until its window is on screen and painted.
-  void Start();
+  // Starts the program (or a command that starts it, such as an installed form's launcher) in
+  // the working directory and waits until its window is on screen and painted.
+  void Start(const std::filesystem::path& program = HOROSCOPE_EXECUTABLE);
 
   Image Capture() { return x_->CaptureClient(*window_); }
   // Saves a window (the program's, by default) with its frame as <test name>-<what>.png.
