@@ -1,6 +1,7 @@
 # Installs the build into a scratch prefix and checks that the menu entry's program and icon are
-# where the desktop looks for them. Invoked by ctest with BUILD_DIR, CONFIG, PREFIX, BINDIR,
-# DATADIR, DESKTOP_FILE_VALIDATE and APPSTREAMCLI (each empty when the tool is missing) set.
+# where the desktop looks for them, and that the entry starts the program in the folder that holds
+# the pictures. Invoked by ctest with BUILD_DIR, CONFIG, PREFIX, BINDIR, DATADIR, SAMPLES,
+# DESKTOP_FILE_VALIDATE and APPSTREAMCLI (each empty when the tool is missing) set.
 
 include("${CMAKE_CURRENT_LIST_DIR}/image_size.cmake")
 
@@ -48,6 +49,20 @@ file(GLOB_RECURSE programs LIST_DIRECTORIES false "${PREFIX}/${BINDIR}/*")
 if(NOT programs STREQUAL program)
   message(FATAL_ERROR "expected only ${program} in ${PREFIX}/${BINDIR}, found: ${programs}")
 endif()
+
+# The entry starts the program in the installed prefix's picture folder, which holds the samples.
+file(STRINGS "${desktop}" path REGEX "^Path=")
+if(NOT path STREQUAL "Path=${PREFIX}/${DATADIR}/horoscope")
+  message(FATAL_ERROR "${desktop}: \"${path}\" instead of Path=${PREFIX}/${DATADIR}/horoscope")
+endif()
+foreach(picture 1.jpg 2.jpg)
+  set(installed "${PREFIX}/${DATADIR}/horoscope/${picture}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SAMPLES}/${picture}" "${installed}"
+    RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${installed} is missing or differs from ${SAMPLES}/${picture}")
+  endif()
+endforeach()
 
 # Each icon must be as large as its folder says: the theme trusts the folder name.
 set(theme "${PREFIX}/${DATADIR}/icons/hicolor")
