@@ -14,13 +14,15 @@ build: deps
 run: build
 	scripts/run-program build/release/shell/horoscope samples build/screenshots
 
-# The Linux tests, then the Windows build and its tests under Wine, then the ordinary CMake
-# build (GCC, Release at -O3, no presets) that must build without a warning.
+# The Linux tests, then the Windows build and its tests under Wine, then the Debian package
+# installed and started from its menu entry, then the ordinary CMake build (GCC, Release at -O3,
+# no presets) that must build without a warning.
 test: deps
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
 	$(MAKE) --no-print-directory windows-test
+	scripts/build-deb
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
 
 # What the Windows build runs on the build machine: the layout description converter, the
@@ -43,9 +45,10 @@ windows-test: windows
 	WINEPREFIX=$(CURDIR)/build/windows/wine-prefix scripts/wine-run cmd /c exit
 	ctest --preset windows --parallel $$(nproc)
 
-# The Debian binary package in build/deb/, checked with lintian, appstreamcli and
-# desktop-file-validate, then installed with apt into a clean Debian 12 root and started there.
-deb: deps
+# The Debian binary package in build/deb/, built twice to show it is reproducible, checked with
+# lintian, appstreamcli and desktop-file-validate, then installed with apt into a clean Debian 12
+# root and started there from its menu entry by the end-to-end driver of the host tools.
+deb: host-tools
 	scripts/build-deb
 
 # Builds the fuzz targets and runs each for a bounded time; fails on any finding. The JPEG decoder

@@ -1,5 +1,6 @@
 #include "tests/e2e/horoscope_window.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace e2e {
@@ -93,7 +94,9 @@ void HoroscopeWindow::Screenshot(const std::string& what, std::optional<Window> 
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  fs::path directory(HOROSCOPE_E2E_SCREENSHOT_DIR);
+  // The environment may send them elsewhere: the installed forms' checks keep theirs apart.
+  const char* chosen = std::getenv("HOROSCOPE_E2E_SCREENSHOT_DIR");
+  fs::path directory(chosen != nullptr && *chosen != '\0' ? chosen : HOROSCOPE_E2E_SCREENSHOT_DIR);
   fs::create_directories(directory);
   Rect outer = x_->OuterArea(window ? *window : *window_);
   x_->CaptureScreen(outer).SavePng(directory / (name + "-" + what + ".png"));
