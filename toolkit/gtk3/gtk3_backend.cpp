@@ -3,15 +3,11 @@
 #include <cerrno>
 
 #include "toolkit/exception.h"
-#include "toolkit/form.h"
-#include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/platform/resources.h"
 
 namespace toolkit {
 
 namespace {
-
-constexpr const char* kNativeKey = "toolkit-native";
 
 bool IsInputEvent(GdkEventType type) {
   switch (type) {
@@ -58,30 +54,30 @@ GdkPixbuf* EmbeddedIcon(const char* name) {
 
 }  // namespace
 
-Gtk3Backend::Native::Native(Gtk3Backend& backend, TControl& control, GtkWidget* outer,
-                            GtkWidget* inner)
-    : backend_(backend), control_(control), outer_(outer), inner_(inner) {
-  g_object_set_data(G_OBJECT(outer_), kNativeKey, this);
-  if (const TForm* form = control.Parent()) {
-    if (Native* form_native = backend_.Find(*form)) {
-      gtk_layout_put(GTK_LAYOUT(form_native->inner_), outer_, control.Left(), control.Top());
-      gtk_widget_set_size_request(outer_, control.Width(), control.Height());
-      gtk_widget_show_all(outer_);
-    }
+Gtk3Peer::Gtk3Peer(Gtk3Backend& backend, Gtk3Peer* form, GtkWidget* outer, GtkWidget* inner)
+    : backend_(backend), outer_(outer), inner_(inner) {
+  if (form != nullptr) {
+    // Sized and moved by the core's first SetBounds.
+    gtk_layout_put(GTK_LAYOUT(form->inner_), outer_, 0, 0);
+    gtk_widget_show_all(outer_);
   }
-  backend_.natives_[&control] = this;
 }
 
-Gtk3Backend::Native::~Native() {
-  backend_.natives_.erase(&control_);
+Gtk3Peer::~Gtk3Peer() {
   // Taking a list's rows down may unselect one: that is no user input.
-  MirroringScope scope(backend_.mirroring_);
+  MirroringScope scope = backend_.BeginMirroring();
   gtk_widget_destroy(outer_);
 }
 
-void Gtk3Backend::Native::Focus() { gtk_widget_grab_focus(inner_); }
+void Gtk3Peer::GrabFocus() { gtk_widget_grab_focus(inner_); }
 
-void Gtk3Backend::Native::Place(const Rect& bounds) {
+bool Gtk3Peer::HasFocus() const {
+  GtkWidget* window = gtk_widget_get_toplevel(outer_);
+  GtkWidget* focus = GTK_IS_WINDOW(window) ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
+  return focus != nullptr && (focus == outer_ || gtk_widget_is_ancestor(focus, outer_));
+}
+
+void Gtk3Peer::Place(const Rect& bounds) {
   GtkWidget* container = gtk_widget_get_parent(outer_);
   if (container == nullptr || !GTK_IS_LAYOUT(container)) return;
   gtk_layout_move(GTK_LAYOUT(container), outer_, bounds.left, bounds.top);
@@ -101,7 +97,7 @@ Gtk3Backend::~Gtk3Backend() {
   if (label_context_ != nullptr) g_object_unref(label_context_);
 }
 
-Gtk3Backend& Gtk3Backend::Of(Backend& backend) { return static_cast<Gtk3Backend&>(backend); }
+Gtk3Backend& Gtk3Backend::Downcast(Backend& backend) { return static_cast<Gtk3Backend&>(backend); }
 
 void Gtk3Backend::Initialize(EventSink& sink) {
   if (sink_ != nullptr) {
@@ -186,19 +182,6 @@ TextSize Gtk3Backend::LayoutSize(PangoLayout* layout) {
 TextSize Gtk3Backend::MeasureLine(std::string_view line) {
   LayoutPtr layout(LineLayout(line));
   return LayoutSize(layout.get());
-}
-
-Gtk3Backend::Native* Gtk3Backend::Find(const TControl& control) const {
-  auto it = natives_.find(&control);
-  return it == natives_.end() ? nullptr : it->second;
-}
-
-const TControl* Gtk3Backend::ControlOfWidget(GtkWidget* widget, const Native& form) const {
-  for (; widget != nullptr; widget = gtk_widget_get_parent(widget)) {
-    auto* native = static_cast<Native*>(g_object_get_data(G_OBJECT(widget), kNativeKey));
-    if (native != nullptr && native != &form) return &native->Control();
-  }
-  return nullptr;
 }
 
 void Gtk3Backend::Run() {

@@ -1,12 +1,13 @@
-#include "toolkit/form.h"
 #include "toolkit/gtk3/gtk3_backend.h"
 #include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/peer/error_box_peer.h"
+#include "toolkit/peer/form_peer.h"
 
 namespace toolkit {
 namespace {
 
-// A modal GtkMessageDialog, run by gtk_dialog_run's loop of its own.
+// The modal error box: a GtkMessageDialog with OK and Cancel, run by gtk_dialog_run's loop of
+// its own.
 class Gtk3ErrorBoxPeer final : public ErrorBoxPeer {
  public:
   explicit Gtk3ErrorBoxPeer(GtkWindow* parent) : parent_(parent) {}
@@ -45,10 +46,9 @@ class Gtk3ErrorBoxPeer final : public ErrorBoxPeer {
 
 }  // namespace
 
-std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, const TForm* owner) {
-  Gtk3Backend::Native* native = owner != nullptr ? Gtk3Backend::Of(backend).Find(*owner) : nullptr;
-  return std::make_unique<Gtk3ErrorBoxPeer>(native != nullptr ? GTK_WINDOW(native->Widget())
-                                                              : nullptr);
+std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend&, FormPeer* owner) {
+  return std::make_unique<Gtk3ErrorBoxPeer>(
+      owner != nullptr ? GTK_WINDOW(Gtk3PeerOf(*owner).Widget()) : nullptr);
 }
 
 }  // namespace toolkit
