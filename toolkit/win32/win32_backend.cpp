@@ -121,8 +121,7 @@ void Win32Peer::SetDrawnAccessibleName(std::string_view name) {
 void Win32Peer::Invalidate() const {
   HWND form_window = FormWindow();
   if (form_window == nullptr) return;
-  const RECT rect{bounds_.left, bounds_.top, bounds_.left + bounds_.width,
-                  bounds_.top + bounds_.height};
+  const RECT rect{bounds_.left, bounds_.top, bounds_.Right(), bounds_.Bottom()};
   InvalidateRect(form_window, &rect, TRUE);
 }
 

@@ -159,8 +159,7 @@ Win32Peer& Win32PeerOf(FormPeer& form);
 class ClipScope {
  public:
   ClipScope(HDC dc, const Rect& bounds) : dc_(dc), saved_(SaveDC(dc)) {
-    IntersectClipRect(dc_, bounds.left, bounds.top, bounds.left + bounds.width,
-                      bounds.top + bounds.height);
+    IntersectClipRect(dc_, bounds.left, bounds.top, bounds.Right(), bounds.Bottom());
   }
   ~ClipScope() { RestoreDC(dc_, saved_); }
   ClipScope(const ClipScope&) = delete;

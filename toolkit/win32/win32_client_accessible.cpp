@@ -305,10 +305,7 @@ class ClientAccessible final : public IAccessible {
     const std::vector<Win32Peer*>& children = form_->Children();
     LONG found = CHILDID_SELF;
     for (std::size_t i = 0; i < children.size(); ++i) {
-      const Rect& bounds = children[i]->Bounds();
-      if (children[i]->Window() == nullptr && point.x >= bounds.left &&
-          point.x < bounds.left + bounds.width && point.y >= bounds.top &&
-          point.y < bounds.top + bounds.height) {
+      if (children[i]->Window() == nullptr && children[i]->Bounds().Contains(point.x, point.y)) {
         found = static_cast<LONG>(i + 1);
       }
     }

@@ -48,8 +48,7 @@ class Win32LabelPeer final : public LabelPeer, private Win32Peer {
         DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | (cues_hidden ? DT_HIDEPREFIX : 0);
     for (const LabelLine& line : lines_) {
       const std::wstring text = MarkedLine(line);
-      RECT rect{bounds.left, bounds.top + line.top, bounds.left + bounds.width,
-                bounds.top + bounds.height};
+      RECT rect{bounds.left, bounds.top + line.top, bounds.Right(), bounds.Bottom()};
       DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect, format);
     }
   }
