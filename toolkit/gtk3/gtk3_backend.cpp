@@ -9,6 +9,9 @@ namespace toolkit {
 
 namespace {
 
+// A control's own node may be no smaller than this; its bounds decide its size.
+constexpr const char* kControlStyle = "* { min-width: 0; min-height: 0; }";
+
 bool IsInputEvent(GdkEventType type) {
   switch (type) {
     case GDK_KEY_PRESS:
@@ -57,6 +60,10 @@ GdkPixbuf* EmbeddedIcon(const char* name) {
 Gtk3Peer::Gtk3Peer(Gtk3Backend& backend, Gtk3Peer* form, GtkWidget* outer, GtkWidget* inner)
     : backend_(backend), outer_(outer), inner_(inner) {
   if (form != nullptr) {
+    // The control is as large as the core says: the theme's minimum sizes do not enlarge it.
+    gtk_style_context_add_provider(gtk_widget_get_style_context(outer_),
+                                   GTK_STYLE_PROVIDER(backend_.control_style_),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     // Sized and moved by the core's first SetBounds.
     gtk_layout_put(GTK_LAYOUT(form->inner_), outer_, 0, 0);
     gtk_widget_show_all(outer_);
@@ -95,6 +102,7 @@ Gtk3Backend::~Gtk3Backend() {
   if (icon_source_ != 0) g_source_remove(icon_source_);
   if (loop_ != nullptr) g_main_loop_unref(loop_);
   if (label_context_ != nullptr) g_object_unref(label_context_);
+  if (control_style_ != nullptr) g_object_unref(control_style_);
 }
 
 Gtk3Backend& Gtk3Backend::Downcast(Backend& backend) { return static_cast<Gtk3Backend&>(backend); }
@@ -117,6 +125,9 @@ void Gtk3Backend::Initialize(EventSink& sink) {
   g_object_ref_sink(probe);
   label_context_ = gtk_widget_create_pango_context(probe);
   g_object_unref(probe);
+
+  control_style_ = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(control_style_, kControlStyle, -1, nullptr);
 
   gdk_event_handler_set(&Gtk3Backend::OnGdkEvent, this, nullptr);
   LoadApplicationIcon();

@@ -47,6 +47,8 @@ class Gtk3Backend : public Backend {
   static Gtk3Backend& Downcast(Backend& backend);
 
  private:
+  friend class Gtk3Peer;
+
   void ScheduleIdle();
   void LoadApplicationIcon();
 
@@ -58,6 +60,8 @@ class Gtk3Backend : public Backend {
   EventSink* sink_ = nullptr;
   // Measures and draws label text, so that both agree to the pixel.
   PangoContext* label_context_ = nullptr;
+  // Lets each control be as small as its bounds.
+  GtkCssProvider* control_style_ = nullptr;
   GMainLoop* loop_ = nullptr;
   guint idle_source_ = 0;
   // The large icon, decoded and handed to the windows once the first one has been painted.

@@ -20,6 +20,8 @@ class Gtk3ErrorBoxPeer final : public ErrorBoxPeer {
         parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", shown_text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), shown_title.c_str());
+    // Screen readers announce the box as it is titled, not by GTK's name for its type.
+    SetAccessibleName(dialog, shown_title);
     // GTK 3 message dialogs no longer show their type's icon; the box beside the text is public.
     GtkWidget* message_area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
     GtkWidget* beside_text = gtk_widget_get_parent(message_area);
