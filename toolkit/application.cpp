@@ -64,14 +64,25 @@ std::string ErrorBoxText(std::string_view message) {
   return text;
 }
 
+void TApplication::HandleException(const Exception& error) {
+  ReportException(error, error.Trace());
+}
+
 void TApplication::HandleException(const std::exception& error) {
+  // An error of the standard library carries no trace of its own; where it is handled is the
+  // nearest place we know.
+  ReportException(error, StackTrace::Capture());
+}
+
+void TApplication::ReportException(const std::exception& error, const StackTrace& trace) {
   if (handling_exception_) EndProcess();
   handling_exception_ = true;
   ErrorBoxAnswer answer = ErrorBoxAnswer::kCancel;
   try {
-    LogException(error);
+    LogException(error, trace);
     backend_->ReleaseCapture();
-    answer = CreateErrorBoxPeer(*backend_, main_form_)->Ask(Title(), ErrorBoxText(error.what()));
+    FormPeer* owner = main_form_ != nullptr ? main_form_->Peer() : nullptr;
+    answer = CreateErrorBoxPeer(*backend_, owner)->Ask(Title(), ErrorBoxText(error.what()));
   } catch (...) {
     // Failing to report an error is the second error.
     EndProcess();
@@ -80,16 +91,12 @@ void TApplication::HandleException(const std::exception& error) {
   handling_exception_ = false;
 }
 
-void TApplication::LogException(const std::exception& error) {
+void TApplication::LogException(const std::exception& error, const StackTrace& trace) {
   std::optional<std::string> path = DebugLogPath(environment_);
   if (!path) return;
   std::string text = "TApplication.HandleException ";
   text += error.what();
   text += "\n  Stack trace:\n";
-  const auto* ours = dynamic_cast<const Exception*>(&error);
-  // An error of the standard library carries no trace of its own; where it was caught is the
-  // nearest place we know.
-  StackTrace trace = ours != nullptr ? ours->Trace() : StackTrace::Capture();
   for (const std::string& frame : trace.Format()) text += "  " + frame + "\n";
   AppendToDebugLog(*path, text);
 }
@@ -102,6 +109,8 @@ void TApplication::EndProcess() {
 void TApplication::Dispatch(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const Exception& error) {
+    HandleException(error);
   } catch (const std::exception& error) {
     HandleException(error);
   } catch (...) {
@@ -109,21 +118,63 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   }
 }
 
-void TApplication::ClickEvent(TButton& button) {
-  Dispatch([&button] { button.Click(); });
+std::vector<TForm*> TApplication::Forms() const {
+  std::vector<TForm*> forms;
+  for (const auto& component : Components()) {
+    if (component->ClassType().InheritsFrom(TForm::StaticClass())) {
+      forms.push_back(static_cast<TForm*>(component.get()));
+    }
+  }
+  return forms;
 }
 
-void TApplication::SelectEvent(TListBox& list, int index) {
-  Dispatch([&list, index] { list.SetItemIndex(index); });
+TForm* TApplication::FindForm(const FormPeer& peer) const {
+  for (TForm* form : Forms()) {
+    if (form->Peer() == &peer) return form;
+  }
+  return nullptr;
 }
 
-void TApplication::ListKeyEvent(TListBox& list, ListKey key) {
-  Dispatch([&list, key] { list.KeyDown(key); });
+template <class Control>
+Control* TApplication::FindControl(const ControlPeer& peer) const {
+  for (TForm* form : Forms()) {
+    TControl* control = form->FindControl(peer);
+    if (control != nullptr && control->ClassType().InheritsFrom(Control::StaticClass())) {
+      return static_cast<Control*>(control);
+    }
+  }
+  return nullptr;
 }
 
-void TApplication::CloseEvent(TForm& form) {
+// Input to a peer whose control is gone, or not on a form of this application, is lost.
+
+void TApplication::ClickEvent(ButtonPeer& peer) {
+  Dispatch([this, &peer] {
+    if (TButton* button = FindControl<TButton>(peer)) button->Click();
+  });
+}
+
+void TApplication::SelectEvent(ListBoxPeer& peer, int index) {
+  Dispatch([this, &peer, index] {
+    if (TListBox* list = FindControl<TListBox>(peer)) list->SetItemIndex(index);
+  });
+}
+
+void TApplication::ListKeyEvent(ListBoxPeer& peer, ListKey key) {
+  Dispatch([this, &peer, key] {
+    if (TListBox* list = FindControl<TListBox>(peer)) list->KeyDown(key);
+  });
+}
+
+void TApplication::TabEvent(FormPeer& peer, bool forward) {
+  Dispatch([this, &peer, forward] {
+    if (TForm* form = FindForm(peer)) form->SelectNext(forward);
+  });
+}
+
+void TApplication::CloseEvent(FormPeer& peer) {
   // Closing the main form ends the program at once, without asking anything.
-  if (&form == main_form_) Terminate();
+  if (main_form_ != nullptr && main_form_->Peer() == &peer) Terminate();
 }
 
 void TApplication::IdleEvent() {

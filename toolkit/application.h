@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "toolkit/component.h"
 #include "toolkit/form.h"
@@ -14,10 +15,13 @@
 
 namespace toolkit {
 
+class Exception;
+class StackTrace;
+
 // The application object: owns the forms and the backend, runs the event loop, and is the one
 // place where events reach their handlers and where errors escaping a handler are caught and
 // shown in the error box.
-class TApplication : public TComponent, private EventSink {
+class TApplication : public TComponent, public FormHost, private EventSink {
  public:
   static const ClassInfo& StaticClass();
   const ClassInfo& ClassType() const override { return StaticClass(); }
@@ -56,7 +60,9 @@ class TApplication : public TComponent, private EventSink {
   bool Terminated() const { return terminated_; }
 
   // Logs the error and shows it in the error box. OK returns; any other answer, or a second
-  // error while one is being handled, ends the process at once with exit code 0.
+  // error while one is being handled, ends the process at once with exit code 0. The debug log
+  // shows where a toolkit Exception was raised; for any other error, where it was handled.
+  void HandleException(const Exception& error);
   void HandleException(const std::exception& error);
 
   // The executable's name without extension; the title of the error box.
@@ -65,19 +71,29 @@ class TApplication : public TComponent, private EventSink {
   // Runs when the event loop has handled everything pending, except while the error box is open.
   void SetOnIdle(std::function<void()> on_idle) { on_idle_ = std::move(on_idle); }
 
-  Backend& GetBackend() { return *backend_; }
+  Backend& GetBackend() override { return *backend_; }
   const ProcessEnvironment& Environment() const { return environment_; }
 
  private:
-  void ClickEvent(TButton& button) override;
-  void SelectEvent(TListBox& list, int index) override;
-  void ListKeyEvent(TListBox& list, ListKey key) override;
-  void CloseEvent(TForm& form) override;
+  void ClickEvent(ButtonPeer& button) override;
+  void SelectEvent(ListBoxPeer& list, int index) override;
+  void ListKeyEvent(ListBoxPeer& list, ListKey key) override;
+  void TabEvent(FormPeer& form, bool forward) override;
+  void CloseEvent(FormPeer& form) override;
   void IdleEvent() override;
+
+  // The forms the application owns.
+  std::vector<TForm*> Forms() const;
+  // The form whose peer `peer` is, if the application owns it.
+  TForm* FindForm(const FormPeer& peer) const;
+  // The control of class `Control` whose peer `peer` is, on a form the application owns.
+  template <class Control>
+  Control* FindControl(const ControlPeer& peer) const;
 
   // Runs `handler`, handing whatever error escapes it to HandleException.
   void Dispatch(const std::function<void()>& handler);
-  void LogException(const std::exception& error);
+  void ReportException(const std::exception& error, const StackTrace& trace);
+  void LogException(const std::exception& error, const StackTrace& trace);
   void RequireInitialized(const char* operation) const;
   [[noreturn]] static void EndProcess();
 

@@ -23,7 +23,11 @@ void TButton::SetCaption(std::string caption) {
   if (peer_) peer_->SetCaption(caption_);
 }
 
-void TButton::CreatePeer(Backend& backend) { peer_ = CreateButtonPeer(*this, backend); }
+void TButton::CreatePeer(FormPeer& parent) {
+  peer_ = CreateButtonPeer(parent);
+  peer_->SetBounds(BoundsRect());
+  peer_->SetCaption(caption_);
+}
 
 void TButton::Click() {
   if (on_click_) on_click_(this);

@@ -23,9 +23,10 @@ class TButton : public TWinControl {
   // Raises the click event, as a press of the button does.
   void Click();
 
-  void CreatePeer(Backend& backend) override;
+  void CreatePeer(FormPeer& parent) override;
   void DestroyPeer() override { peer_.reset(); }
   ControlPeer* BasePeer() const override { return peer_.get(); }
+  WinControlPeer* FocusPeer() const override { return peer_.get(); }
 
  private:
   std::string caption_;

@@ -8,7 +8,6 @@
 namespace toolkit {
 
 class ClassInfo;
-class TForm;
 
 // The root of every object that an event names as its sender.
 class TObject {
@@ -47,9 +46,9 @@ class TComponent : public TObject {
   void BeginLoading() { loading_ = true; }
   // Called once all of the layout description has been read.
   virtual void Loaded() { loading_ = false; }
-  // Called when a layout description places the component on `form`, its owner: a control goes
-  // onto the form; other components only belong to it.
-  virtual void PlaceOn(TForm&) {}
+  // Called when a layout description places the component on `owner`, the root component it
+  // describes: a control goes onto it; other components only belong to it.
+  virtual void PlaceOn(TComponent&) {}
 
  protected:
   TComponent() = default;

@@ -1,5 +1,6 @@
 #include "toolkit/control.h"
 
+#include "toolkit/exception.h"
 #include "toolkit/form.h"
 #include "toolkit/peer/control_peer.h"
 
@@ -43,6 +44,13 @@ void TControl::SetParent(TForm* parent) {
   if (parent_ != nullptr) parent_->RemoveControl(*this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->InsertControl(*this);
+}
+
+void TControl::PlaceOn(TComponent& owner) {
+  if (!owner.ClassType().InheritsFrom(TForm::StaticClass())) {
+    throw Exception("A " + ClassType().name + " cannot be placed on a " + owner.ClassType().name);
+  }
+  SetParent(&static_cast<TForm&>(owner));
 }
 
 Backend* TControl::OwnerBackend() const {

@@ -8,7 +8,9 @@ namespace toolkit {
 
 class Backend;
 class ControlPeer;
+class FormPeer;
 class TForm;
+class WinControlPeer;
 
 // A visual element placed on a form. Positions are pixels of the form's client area; controls
 // are anchored to its left and top edges, so they never move when the form is resized.
@@ -31,18 +33,22 @@ class TControl : public TComponent {
   TForm* Parent() const { return parent_; }
   // Only forms hold controls; the form keeps them in creation order.
   void SetParent(TForm* parent);
-  void PlaceOn(TForm& form) override { SetParent(&form); }
+  // A control can only be placed on a form.
+  void PlaceOn(TComponent& owner) override;
 
   // Whether the control takes the keyboard focus.
   virtual bool TabStop() const { return false; }
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
 
-  // Makes the control's peer with the state the control holds; its form's peer exists.
-  virtual void CreatePeer(Backend& backend) = 0;
+  // Makes the control's peer on the window of `parent`, its form's peer, and pushes the
+  // control's state into it through the calls its setters use.
+  virtual void CreatePeer(FormPeer& parent) = 0;
   virtual void DestroyPeer() = 0;
   // The control's peer while it is on screen, else null.
   virtual ControlPeer* BasePeer() const = 0;
+  // The peer of a control that takes the keyboard focus, while it is on screen.
+  virtual WinControlPeer* FocusPeer() const { return nullptr; }
 
   // The backend of the application that owns the form, if there is one yet.
   virtual Backend* OwnerBackend() const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "toolkit/application.h"
 #include "toolkit/exception.h"
 #include "toolkit/platform/resources.h"
 #include "toolkit/stream/component_reader.h"
@@ -27,7 +26,7 @@ const ClassInfo& TForm::StaticClass() {
   return info;
 }
 
-TForm::TForm(TApplication& application) : application_(application) {}
+TForm::TForm(FormHost& host) : host_(host) {}
 
 TForm::~TForm() { DestroyPeer(); }
 
@@ -39,7 +38,7 @@ void TForm::SetCaption(std::string caption) {
 
 void TForm::InsertControl(TControl& control) {
   controls_.push_back(&control);
-  if (peer_) control.CreatePeer(*OwnerBackend());
+  if (peer_) control.CreatePeer(*peer_);
 }
 
 void TForm::RemoveControl(TControl& control) { std::erase(controls_, &control); }
@@ -65,6 +64,24 @@ TControl* TForm::FindNextControl(const TControl* current, bool forward) const {
   return list[next];
 }
 
+void TForm::SelectNext(bool forward) {
+  const TControl* current = nullptr;
+  for (const TControl* control : controls_) {
+    if (const WinControlPeer* peer = control->FocusPeer(); peer != nullptr && peer->Focused()) {
+      current = control;
+    }
+  }
+  TControl* next = FindNextControl(current, forward);
+  if (WinControlPeer* peer = next != nullptr ? next->FocusPeer() : nullptr) peer->SetFocus();
+}
+
+TControl* TForm::FindControl(const ControlPeer& peer) const {
+  for (TControl* control : controls_) {
+    if (control->BasePeer() == &peer) return control;
+  }
+  return nullptr;
+}
+
 void TForm::InitFromResource(bool required) {
   std::string resource_name = ToUpperAscii(ClassType().name);
   std::optional<std::span<const std::uint8_t>> stream = FindEmbeddedResource(resource_name);
@@ -79,11 +96,16 @@ void TForm::InitFromResource(bool required) {
 
 void TForm::Show() {
   if (peer_) return;
-  Backend& backend = application_.GetBackend();
-  peer_ = CreateFormPeer(*this, backend);
+  peer_ = CreateFormPeer(host_.GetBackend());
   try {
-    for (TControl* control : controls_) control->CreatePeer(backend);
-    peer_->Show(FindNextControl(nullptr, true));
+    peer_->SetBounds(BoundsRect());
+    peer_->SetCaption(caption_);
+    for (TControl* control : controls_) control->CreatePeer(*peer_);
+    std::vector<WinControlPeer*> tab_order;
+    for (const TControl* control : TabList()) {
+      if (WinControlPeer* peer = control->FocusPeer()) tab_order.push_back(peer);
+    }
+    peer_->Show(tab_order);
   } catch (...) {
     DestroyPeer();
     throw;
@@ -95,7 +117,5 @@ void TForm::DestroyPeer() {
   for (TControl* control : controls_) control->DestroyPeer();
   peer_.reset();
 }
-
-Backend* TForm::OwnerBackend() const { return &application_.GetBackend(); }
 
 }  // namespace toolkit

@@ -9,7 +9,14 @@
 
 namespace toolkit {
 
-class TApplication;
+// What holds forms (the application): the backend that shows them.
+class FormHost {
+ public:
+  virtual Backend& GetBackend() = 0;
+
+ protected:
+  ~FormHost() = default;
+};
 
 // A top-level window. Left and Top place the outer corner of its frame on the screen; Width and
 // Height (the same as ClientWidth and ClientHeight) size its client area, the frame being added
@@ -19,7 +26,7 @@ class TForm : public TControl {
   static const ClassInfo& StaticClass();
   const ClassInfo& ClassType() const override { return StaticClass(); }
 
-  explicit TForm(TApplication& application);
+  explicit TForm(FormHost& host);
   ~TForm() override;
 
   const std::string& Caption() const { return caption_; }
@@ -42,6 +49,10 @@ class TForm : public TControl {
   // The control that Tab (forward) or Shift+Tab moves the focus to from `current`, wrapping
   // around; the first in tab order when `current` is not in the list.
   TControl* FindNextControl(const TControl* current, bool forward) const;
+  // Moves the keyboard focus as Tab (forward) or Shift+Tab does, from the control that has it.
+  void SelectNext(bool forward);
+  // The control of this form whose peer `peer` is, if any.
+  TControl* FindControl(const ControlPeer& peer) const;
 
   // Reads the layout description embedded under the upper-cased class name. A missing one is an
   // error when `required`, else the form stays empty.
@@ -52,16 +63,16 @@ class TForm : public TControl {
   void Show();
   bool HandleAllocated() const { return peer_ != nullptr; }
 
-  TApplication& OwnerApplication() const { return application_; }
-  Backend* OwnerBackend() const override;
+  Backend* OwnerBackend() const override { return &host_.GetBackend(); }
 
   // A form's peer is made by Show, with those of its controls.
-  void CreatePeer(Backend&) override {}
+  void CreatePeer(FormPeer&) override {}
   void DestroyPeer() override;
   ControlPeer* BasePeer() const override { return peer_.get(); }
+  FormPeer* Peer() const { return peer_.get(); }
 
  private:
-  TApplication& application_;
+  FormHost& host_;
   std::string caption_;
   std::string toolkit_version_;
   std::vector<TControl*> controls_;

@@ -15,9 +15,7 @@ const ClassInfo& TImage::StaticClass() {
 
 TImage::TImage() {
   picture_.SetOnChange([this] {
-    if (!peer_) return;
-    peer_->SetPicture(picture_.Graphic());
-    peer_->SetAccessibleName(picture_.FileName());
+    if (peer_) ShowPicture();
   });
   // The picture is drawn unscaled from the area's top-left corner and cut at its edges, so no
   // more of it than the area's current size can ever be seen. An image that stretched or centred
@@ -26,6 +24,15 @@ TImage::TImage() {
   picture_.SetVisibleRegion([this] { return PictureRegion{Width(), Height()}; });
 }
 
-void TImage::CreatePeer(Backend& backend) { peer_ = CreateImagePeer(*this, backend); }
+void TImage::CreatePeer(FormPeer& parent) {
+  peer_ = CreateImagePeer(parent);
+  peer_->SetBounds(BoundsRect());
+  ShowPicture();
+}
+
+void TImage::ShowPicture() {
+  peer_->SetPicture(picture_.Graphic());
+  peer_->SetAccessibleName(picture_.FileName());
+}
 
 }  // namespace toolkit

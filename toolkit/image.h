@@ -21,11 +21,14 @@ class TImage : public TControl {
   TPicture& Picture() { return picture_; }
   const TPicture& Picture() const { return picture_; }
 
-  void CreatePeer(Backend& backend) override;
+  void CreatePeer(FormPeer& parent) override;
   void DestroyPeer() override { peer_.reset(); }
   ControlPeer* BasePeer() const override { return peer_.get(); }
 
  private:
+  // Hands the picture and its name to the peer.
+  void ShowPicture();
+
   TPicture picture_;
   std::unique_ptr<ImagePeer> peer_;
 };

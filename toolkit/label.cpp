@@ -35,7 +35,12 @@ void TLabel::Loaded() {
   AdjustSize();
 }
 
-void TLabel::CreatePeer(Backend& backend) { peer_ = CreateLabelPeer(*this, backend); }
+void TLabel::CreatePeer(FormPeer& parent) {
+  peer_ = CreateLabelPeer(parent);
+  peer_->SetBounds(BoundsRect());
+  peer_->SetLines(lines_);
+  peer_->SetAccessibleName(AccessibleName());
+}
 
 std::string TLabel::AccessibleName() const {
   std::string name;

@@ -32,7 +32,7 @@ class TLabel : public TControl {
 
   void Loaded() override;
 
-  void CreatePeer(Backend& backend) override;
+  void CreatePeer(FormPeer& parent) override;
   void DestroyPeer() override { peer_.reset(); }
   ControlPeer* BasePeer() const override { return peer_.get(); }
 

@@ -46,7 +46,11 @@ void TListBox::KeyDown(ListKey key) {
   SetItemIndex(SteppedIndex(item_index_, static_cast<int>(items_.size()), key));
 }
 
-void TListBox::CreatePeer(Backend& backend) { peer_ = CreateListBoxPeer(*this, backend); }
+void TListBox::CreatePeer(FormPeer& parent) {
+  peer_ = CreateListBoxPeer(parent);
+  peer_->SetBounds(BoundsRect());
+  peer_->SetItems(items_, item_height_, item_index_);
+}
 
 int SteppedIndex(int index, int count, ListKey key) {
   if (count <= 0) return index;

@@ -33,9 +33,10 @@ class TListBox : public TWinControl {
   // What a key pressed in the focused list does, the same on every platform.
   void KeyDown(ListKey key);
 
-  void CreatePeer(Backend& backend) override;
+  void CreatePeer(FormPeer& parent) override;
   void DestroyPeer() override { peer_.reset(); }
   ControlPeer* BasePeer() const override { return peer_.get(); }
+  WinControlPeer* FocusPeer() const override { return peer_.get(); }
 
  private:
   std::vector<std::string> items_;

@@ -12,7 +12,9 @@ void TPicture::LoadFromFile(const std::string& file_name) {
 void TPicture::LoadFromFile(const std::string& file_name, const PictureFormats& formats) {
   std::string_view extension = FileExtension(file_name);
   // The file is opened before anything else, so a missing file is always the error reported.
-  InputFile file(file_name);
+  std::unique_ptr<InputFile> opened = InputFile::Open(file_name);
+  if (!opened) throw FileOpenError("Unable to open file \"" + file_name + "\"");
+  InputFile& file = *opened;
   const PictureFormat* format = nullptr;
   if (!extension.empty()) {
     format = formats.FindByExtension(extension);

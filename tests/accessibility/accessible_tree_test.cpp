@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "horoscope/catalogue.h"
+#include "tests/support/form_layout.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11_driver.h"
@@ -22,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Rect;
 using testing_support::WaitUntil;
 
 // An accessible object with its reference released when this goes.
@@ -157,6 +159,18 @@ std::string ReadAsLines(std::string_view caption) {
   return lines;
 }
 
+// Where a screen reader says an object is, on its window's client area.
+Rect Extents(AtspiAccessible* object) {
+  AtspiComponent* component = atspi_accessible_get_component_iface(object);
+  if (component == nullptr) return {};
+  AtspiRect* extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_WINDOW, nullptr);
+  g_object_unref(component);
+  if (extents == nullptr) return {};
+  const Rect rect{extents->x, extents->y, extents->width, extents->height};
+  g_boxed_free(ATSPI_TYPE_RECT, extents);
+  return rect;
+}
+
 class AccessibleTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -166,9 +180,8 @@ class AccessibleTree : public ::testing::Test {
   }
 
   void SetUp() override {
-    for (const char* name : {"1.jpg", "2.jpg"}) {
-      fs::copy_file(fs::path(HOROSCOPE_SAMPLES_DIR) / name, directory_.Path() / name);
-    }
+    // The Snake's picture is missing, for the error box.
+    fs::copy_file(fs::path(HOROSCOPE_SAMPLES_DIR) / "1.jpg", directory_.Path() / "1.jpg");
     program_ = std::make_unique<testing_support::Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
     ASSERT_TRUE(WaitUntil([&] {
       application_ = FindApplication(program_->Pid());
@@ -246,6 +259,63 @@ TEST_F(AccessibleTree, ReadsEveryControlAndTheAnswerAfterDragonAndOk) {
     return Heard(changes, "label", years) && Heard(changes, "label", description) &&
            Heard(changes, "image", picture);
   })) << testing::PrintToString(changes.Heard());
+}
+
+// Every control keeps the size its layout gives it, whatever the theme's minimum sizes.
+TEST_F(AccessibleTree, EveryControlIsWhereItsLayoutPutsIt) {
+  const testing_support::FormLayout& layout = testing_support::WindowLayout();
+  Tree tree(application_.get());
+  SCOPED_TRACE(testing::PrintToString(tree.Nodes()));
+  const struct {
+    const char* role;
+    const char* name;
+    const char* control;
+  } places[] = {
+      {"push button", "ОК", "Button1"},
+      {"push button", "Button2", "Button2"},
+      {"image", "", "Image1"},
+  };
+  for (const auto& place : places) {
+    AtspiAccessible* object = tree.Find(place.role, place.name);
+    ASSERT_NE(object, nullptr) << place.control;
+    EXPECT_EQ(Extents(object), layout.Bounds(place.control)) << place.control;
+  }
+  // The list is the scrolled pane that frames its lines.
+  std::vector<Rect> panes;
+  for (const Node& node : tree.Nodes()) {
+    if (node.role == "scroll pane") panes.push_back(Extents(node.object));
+  }
+  EXPECT_THAT(panes, testing::ElementsAre(layout.Bounds("ListBox1")));
+}
+
+// The error box is announced by its title, as it is shown.
+TEST_F(AccessibleTree, TheErrorBoxIsNamedByItsTitle) {
+  const horoscope::SignEntry& snake = horoscope::SignCatalogue()[1];
+  {
+    Tree tree(application_.get());
+    AtspiAccessible* snake_item = tree.Find("list item", std::string(snake.list_text));
+    ASSERT_NE(snake_item, nullptr);
+    Accessible list(atspi_accessible_get_parent(snake_item, nullptr));
+    ASSERT_NE(list, nullptr);
+    AtspiSelection* selection = atspi_accessible_get_selection_iface(list.get());
+    ASSERT_NE(selection, nullptr);
+    EXPECT_TRUE(atspi_selection_select_child(
+        selection, atspi_accessible_get_index_in_parent(snake_item, nullptr), nullptr));
+    g_object_unref(selection);
+  }
+  // Pressed with the mouse: the box is modal, and an action through the accessibility bus would
+  // not return while it is open.
+  testing_support::X11Driver x11;
+  std::optional<Window> window = x11.FindWindow(program_->Pid(), "Form1");
+  ASSERT_TRUE(window.has_value());
+  x11.ClickAt(*window, testing_support::WindowLayout().Bounds("Button1").Centre());
+  std::vector<std::string> boxes;
+  EXPECT_TRUE(WaitUntil([&] {
+    Tree tree(application_.get());
+    boxes = tree.NamesOf("alert");
+    return !boxes.empty();
+  })) << testing::PrintToString(Tree(application_.get()).Nodes());
+  EXPECT_THAT(boxes, testing::ElementsAre("horoscope"));
 }
 
 }  // namespace

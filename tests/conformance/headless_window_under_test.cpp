@@ -44,8 +44,8 @@ class HeadlessWindowUnderTest final : public WindowUnderTest {
   }
 
   void PressKey(Key key) override { backend_->PressKey(kKeys.at(key)); }
-  void ClickLine(int line) override { backend_->SelectLine(*form_->ListBox1, line); }
-  void ClickOk() override { backend_->Click(*form_->Button1); }
+  void ClickLine(int line) override { backend_->SelectLine(form_->ListBox1->BasePeer(), line); }
+  void ClickOk() override { backend_->Click(form_->Button1->BasePeer()); }
 
   void PressKeyInErrorBox(Key key) override {
     backend_->PressKeyInNextErrorBox(kKeys.at(key));
@@ -91,7 +91,7 @@ class HeadlessWindowUnderTest final : public WindowUnderTest {
 
  private:
   const toolkit::HeadlessBackend::Mirror& Shown(const toolkit::TControl& control) const {
-    const auto* mirror = backend_->Find(control);
+    const auto* mirror = backend_->Find(control.BasePeer());
     if (mirror == nullptr) throw std::logic_error(control.Name() + " is not on screen");
     return *mirror;
   }

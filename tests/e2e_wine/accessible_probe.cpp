@@ -4,6 +4,8 @@
 //  - the client area's children: the four labels as static text named by their texts, the
 //    picture area as a graphic named by its file once it shows one, the list and the two buttons
 //    by their windows' objects; a point inside each drawn child hits that child;
+//  - the list's and the buttons' windows and the picture area where the layout description puts
+//    them, at the size it gives them;
 //  - after Dragon + OK, the years and description labels read the Dragon's texts and the picture
 //    reads "1.jpg", and a watcher of name changes hears each of the three.
 // Where the accessibility library under test is Wine's, its standard objects for the native
@@ -27,6 +29,7 @@
 
 #include "horoscope/catalogue.h"
 #include "program_window.h"
+#include "tests/support/form_layout.h"
 
 namespace {
 
@@ -249,6 +252,20 @@ class Checks {
   bool ok_ = true;
 };
 
+// A place on the window's client area, in the layout's notation.
+std::string Text(const testing_support::Rect& rect) {
+  return std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
+         std::to_string(rect.left) + "+" + std::to_string(rect.top);
+}
+
+// Where Windows has a child window, on its parent's client area.
+testing_support::Rect ClientPlace(HWND parent, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
 std::string Quoted(const std::vector<std::wstring>& names) {
   std::string text;
   for (const std::wstring& name : names) text += " \"" + Utf8(name) + "\"";
@@ -326,6 +343,37 @@ int wmain(int argc, wchar_t** argv) {
           hit.vt == VT_I4 && hit.lVal == element.id;
       checks.Expect(hit_itself, "the middle of child " + std::to_string(element.id) + " hits it");
       VariantClear(&hit);
+    }
+
+    // Every control keeps the place and size its layout gives it, as Windows reports them.
+    const testing_support::FormLayout& layout = testing_support::WindowLayout();
+    const struct {
+      const wchar_t* window_class;
+      const wchar_t* text;
+      const char* control;
+    } windowed[] = {
+        {L"ListBox", nullptr, "ListBox1"},
+        {L"Button", L"ОК", "Button1"},
+        {L"Button", L"Button2", "Button2"},
+    };
+    for (const auto& control : windowed) {
+      HWND child = FindWindowExW(window, nullptr, control.window_class, control.text);
+      const testing_support::Rect place =
+          child != nullptr ? ClientPlace(window, child) : testing_support::Rect{};
+      checks.Expect(place == layout.Bounds(control.control),
+                    std::string(control.control) + " is at " +
+                        Text(layout.Bounds(control.control)) + ", not " + Text(place));
+    }
+    for (const Element& element : before.elements) {
+      if (element.id == 0 || element.role != ROLE_SYSTEM_GRAPHIC) continue;
+      LONG left = 0, top = 0, width = 0, height = 0;
+      before.client->accLocation(&left, &top, &width, &height, ChildId(element.id));
+      POINT corner{left, top};
+      ScreenToClient(window, &corner);
+      const testing_support::Rect place{corner.x, corner.y, width, height};
+      checks.Expect(
+          place == layout.Bounds("Image1"),
+          "the picture area is at " + Text(layout.Bounds("Image1")) + ", not " + Text(place));
     }
 
     // A screen reader that watches the program, as it would: out of its process.

@@ -50,8 +50,8 @@ TEST(Soak, AThousandPressesKeepTheWindowInStep) {
                                    std::filesystem::copy_options::overwrite_existing);
       }
     }
-    widgets.SelectLine(*form->ListBox1, sign);
-    widgets.Click(*form->Button1);
+    widgets.SelectLine(form->ListBox1->BasePeer(), sign);
+    widgets.Click(form->Button1->BasePeer());
 
     years = SignCatalogue()[static_cast<std::size_t>(sign)].years_text;
     if (sign == 1 && snake_missing) {
@@ -60,17 +60,19 @@ TEST(Soak, AThousandPressesKeepTheWindowInStep) {
       description = SignCatalogue()[static_cast<std::size_t>(sign)].description_text;
       picture_sign = sign;
     }
-    ASSERT_EQ(ShownLabelText(*widgets.Find(*form->Label2)), years) << "press " << press;
-    ASSERT_EQ(ShownLabelText(*widgets.Find(*form->Label4)), description) << "press " << press;
-    ASSERT_TRUE(widgets.Find(*form->Image1)->picture_pixels ==
+    ASSERT_EQ(ShownLabelText(*widgets.Find(form->Label2->BasePeer())), years) << "press " << press;
+    ASSERT_EQ(ShownLabelText(*widgets.Find(form->Label4->BasePeer())), description)
+        << "press " << press;
+    ASSERT_TRUE(widgets.Find(form->Image1->BasePeer())->picture_pixels ==
                 pixels[static_cast<std::size_t>(picture_sign)])
         << "press " << press;
     ASSERT_EQ(widgets.ErrorBoxes().size(), boxes) << "press " << press;
   }
   EXPECT_EQ(boxes, 250u);
   // The last press was the Snake with its picture missing: its years beside the Dragon.
-  EXPECT_EQ(ShownLabelText(*widgets.Find(*form->Label2)), SignCatalogue()[1].years_text);
-  EXPECT_EQ(ShownLabelText(*widgets.Find(*form->Label4)), SignCatalogue()[0].description_text);
+  EXPECT_EQ(ShownLabelText(*widgets.Find(form->Label2->BasePeer())), SignCatalogue()[1].years_text);
+  EXPECT_EQ(ShownLabelText(*widgets.Find(form->Label4->BasePeer())),
+            SignCatalogue()[0].description_text);
 }
 
 }  // namespace

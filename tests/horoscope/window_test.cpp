@@ -30,14 +30,18 @@ class WindowTest : public ::testing::Test {
     std::filesystem::copy_file(kSamples / name, name,
                                std::filesystem::copy_options::overwrite_existing);
   }
-  void Choose(int line) { widgets_->SelectLine(*form_->ListBox1, line); }
-  void PressOk() { widgets_->Click(*form_->Button1); }
+  void Choose(int line) { widgets_->SelectLine(form_->ListBox1->BasePeer(), line); }
+  void PressOk() { widgets_->Click(form_->Button1->BasePeer()); }
 
   // What the window shows, as the backend mirrors it.
-  std::string Shown(const toolkit::TControl& control) { return widgets_->Find(control)->text; }
-  std::string Shown(const toolkit::TLabel& label) { return ShownLabelText(*widgets_->Find(label)); }
-  int ShownPictureWidth() { return widgets_->Find(*form_->Image1)->picture_width; }
-  bool ShowsPicture() { return widgets_->Find(*form_->Image1)->has_picture; }
+  std::string Shown(const toolkit::TControl& control) {
+    return widgets_->Find(control.BasePeer())->text;
+  }
+  std::string Shown(const toolkit::TLabel& label) {
+    return ShownLabelText(*widgets_->Find(label.BasePeer()));
+  }
+  int ShownPictureWidth() { return widgets_->Find(form_->Image1->BasePeer())->picture_width; }
+  bool ShowsPicture() { return widgets_->Find(form_->Image1->BasePeer())->has_picture; }
 
   testing_support::ScopedWorkingDirectory dir_;
   HeadlessWindow window_;
@@ -59,10 +63,10 @@ TEST_F(WindowTest, StartsAsItsLayoutDescriptionSays) {
   // The list shows the catalogue's lines in row order, none selected, and has the focus.
   std::vector<std::string> lines;
   for (const SignEntry& sign : SignCatalogue()) lines.emplace_back(sign.list_text);
-  EXPECT_EQ(widgets_->Find(*form_->ListBox1)->items, lines);
+  EXPECT_EQ(widgets_->Find(form_->ListBox1->BasePeer())->items, lines);
   EXPECT_EQ(form_->ListBox1->ItemIndex(), -1);
   EXPECT_EQ(form_->ListBox1->ItemHeight(), 15);
-  EXPECT_EQ(widgets_->Focused(), form_->ListBox1);
+  EXPECT_EQ(widgets_->Focused(), form_->ListBox1->BasePeer());
 
   EXPECT_EQ(Shown(*form_->Label1), "Выберите год");
   EXPECT_EQ(Shown(*form_->Label2), "Label2");
@@ -84,22 +88,22 @@ TEST_F(WindowTest, StartsAsItsLayoutDescriptionSays) {
       {form_->Button2, {332, 433, 176, 39}},  {form_->Image1, {312, 148, 268, 262}},
   };
   for (const Place& p : places) {
-    EXPECT_EQ(widgets_->Find(*p.control)->bounds, p.bounds) << p.control->Name();
+    EXPECT_EQ(widgets_->Find(p.control->BasePeer())->bounds, p.bounds) << p.control->Name();
   }
 
   // Tab order: list, OK, Button2.
   widgets_->PressKey(Key::kTab);
-  EXPECT_EQ(widgets_->Focused(), form_->Button1);
+  EXPECT_EQ(widgets_->Focused(), form_->Button1->BasePeer());
   widgets_->PressKey(Key::kTab);
-  EXPECT_EQ(widgets_->Focused(), form_->Button2);
+  EXPECT_EQ(widgets_->Focused(), form_->Button2->BasePeer());
   widgets_->PressKey(Key::kTab);
-  EXPECT_EQ(widgets_->Focused(), form_->ListBox1);
+  EXPECT_EQ(widgets_->Focused(), form_->ListBox1->BasePeer());
 }
 
 TEST_F(WindowTest, OkWithoutASelectionDoesNothingAtAll) {
   CopySample("1.jpg");
   PressOk();
-  widgets_->Click(*form_->Button2);
+  widgets_->Click(form_->Button2->BasePeer());
   EXPECT_EQ(Shown(*form_->Label2), "Label2");
   EXPECT_EQ(Shown(*form_->Label4), "Label4");
   EXPECT_FALSE(ShowsPicture());
@@ -113,11 +117,11 @@ TEST_F(WindowTest, TheDragonShowsItsYearsPictureAndDescription) {
   EXPECT_EQ(Shown(*form_->Label2), "Года: 1964,1976,1988,2000.");
   EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[0].description_text);
   EXPECT_EQ(ShownPictureWidth(), 268);
-  EXPECT_EQ(widgets_->Find(*form_->Image1)->picture_height, 262);
+  EXPECT_EQ(widgets_->Find(form_->Image1->BasePeer())->picture_height, 262);
   // The description takes two lines and widens to its longer one; corners stay.
-  EXPECT_EQ(widgets_->Find(*form_->Label4)->bounds, (Rect{288, 88, 19 * kW, 2 * kH}));
-  EXPECT_EQ(widgets_->Find(*form_->Label2)->bounds, (Rect{248, 56, 26 * kW, kH}));
-  EXPECT_EQ(widgets_->Find(*form_->Image1)->bounds, (Rect{312, 148, 268, 262}));
+  EXPECT_EQ(widgets_->Find(form_->Label4->BasePeer())->bounds, (Rect{288, 88, 19 * kW, 2 * kH}));
+  EXPECT_EQ(widgets_->Find(form_->Label2->BasePeer())->bounds, (Rect{248, 56, 26 * kW, kH}));
+  EXPECT_EQ(widgets_->Find(form_->Image1->BasePeer())->bounds, (Rect{312, 148, 268, 262}));
   EXPECT_TRUE(widgets_->ErrorBoxes().empty());
 }
 
@@ -125,7 +129,7 @@ TEST_F(WindowTest, AFailedLoadLeavesTheOtherSignsPictureAndDescription) {
   CopySample("1.jpg");
   Choose(0);
   PressOk();
-  const auto dragon_pixels = widgets_->Find(*form_->Image1)->picture_pixels;
+  const auto dragon_pixels = widgets_->Find(form_->Image1->BasePeer())->picture_pixels;
   Choose(1);  // 2.jpg is missing
   PressOk();
 
@@ -136,17 +140,18 @@ TEST_F(WindowTest, AFailedLoadLeavesTheOtherSignsPictureAndDescription) {
             "\r\nPress Cancel to kill the program.");
   EXPECT_EQ(Shown(*form_->Label2), "Года: 1965,1977,1989,2001.");
   EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[0].description_text);
-  EXPECT_EQ(widgets_->Find(*form_->Image1)->picture_pixels, dragon_pixels);
+  EXPECT_EQ(widgets_->Find(form_->Image1->BasePeer())->picture_pixels, dragon_pixels);
   // Screen readers read what shows: the Snake's years, the Dragon's picture.
-  EXPECT_EQ(widgets_->Find(*form_->Label2)->accessible_name, "Года: 1965,1977,1989,2001.");
-  EXPECT_EQ(widgets_->Find(*form_->Image1)->accessible_name, "1.jpg");
+  EXPECT_EQ(widgets_->Find(form_->Label2->BasePeer())->accessible_name,
+            "Года: 1965,1977,1989,2001.");
+  EXPECT_EQ(widgets_->Find(form_->Image1->BasePeer())->accessible_name, "1.jpg");
 
   // The next successful press puts all three back in line.
   CopySample("2.jpg");
   PressOk();
   EXPECT_EQ(Shown(*form_->Label4), SignCatalogue()[1].description_text);
-  EXPECT_NE(widgets_->Find(*form_->Image1)->picture_pixels, dragon_pixels);
-  EXPECT_EQ(widgets_->Find(*form_->Image1)->accessible_name, "2.jpg");
+  EXPECT_NE(widgets_->Find(form_->Image1->BasePeer())->picture_pixels, dragon_pixels);
+  EXPECT_EQ(widgets_->Find(form_->Image1->BasePeer())->accessible_name, "2.jpg");
 }
 
 TEST_F(WindowTest, AFailureBeforeAnySuccessKeepsTheStartState) {

@@ -1,26 +1,11 @@
 #pragma once
 
-#include <ostream>
+#include "toolkit/geometry.h"
 
 namespace testing_support {
 
-// Places and areas in pixels, on the screen or in a window's client area.
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  int Right() const { return left + width; }
-  int Bottom() const { return top + height; }
-  bool Contains(int x, int y) const { return x >= left && x < Right() && y >= top && y < Bottom(); }
-  Point Centre() const { return {left + width / 2, top + height / 2}; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rect& rect);
+// The toolkit's own places and areas serve tests, benchmarks and fuzz targets too.
+using toolkit::Point;
+using toolkit::Rect;
 
 }  // namespace testing_support

@@ -58,19 +58,19 @@ class ApplicationTest : public ::testing::Test {
 TEST_F(ApplicationTest, TheFirstFormIsTheMainFormAndShowsWithFocusOnTheFirstTabStop) {
   EXPECT_EQ(fixture_.app->MainForm(), form_);
   EXPECT_TRUE(form_->HandleAllocated());
-  ASSERT_NE(widgets_.Find(*form_), nullptr);
-  EXPECT_EQ(widgets_.Find(*form_)->text, "Test");
-  EXPECT_EQ(widgets_.Find(*form_->List)->items.size(), 3u);
+  ASSERT_NE(widgets_.Find(form_->BasePeer()), nullptr);
+  EXPECT_EQ(widgets_.Find(form_->BasePeer())->text, "Test");
+  EXPECT_EQ(widgets_.Find(form_->List->BasePeer())->items.size(), 3u);
   // Tab order Other (0), List (1), Go (2); labels and images take no focus.
-  EXPECT_EQ(widgets_.Focused(), form_->Other);
+  EXPECT_EQ(widgets_.Focused(), form_->Other->BasePeer());
   widgets_.PressKey(Key::kTab);
-  EXPECT_EQ(widgets_.Focused(), form_->List);
+  EXPECT_EQ(widgets_.Focused(), form_->List->BasePeer());
   widgets_.PressKey(Key::kTab);
-  EXPECT_EQ(widgets_.Focused(), form_->Go);
+  EXPECT_EQ(widgets_.Focused(), form_->Go->BasePeer());
   widgets_.PressKey(Key::kTab);
-  EXPECT_EQ(widgets_.Focused(), form_->Other);
+  EXPECT_EQ(widgets_.Focused(), form_->Other->BasePeer());
   widgets_.PressKey(Key::kShiftTab);
-  EXPECT_EQ(widgets_.Focused(), form_->Go);
+  EXPECT_EQ(widgets_.Focused(), form_->Go->BasePeer());
   widgets_.PressKey(Key::kSpace);
   EXPECT_EQ(form_->go_clicks, 1);
   // Escape presses nothing: no button is the cancel button.
@@ -80,7 +80,7 @@ TEST_F(ApplicationTest, TheFirstFormIsTheMainFormAndShowsWithFocusOnTheFirstTabS
 
 TEST_F(ApplicationTest, ArrowKeysAndClicksSelectLinesThroughTheCore) {
   widgets_.PressKey(Key::kTab);
-  ASSERT_EQ(widgets_.Focused(), form_->List);
+  ASSERT_EQ(widgets_.Focused(), form_->List->BasePeer());
   widgets_.PressKey(Key::kDown);
   EXPECT_EQ(form_->List->ItemIndex(), 0);
   widgets_.PressKey(Key::kDown);
@@ -98,15 +98,15 @@ TEST_F(ApplicationTest, ArrowKeysAndClicksSelectLinesThroughTheCore) {
   EXPECT_EQ(form_->List->ItemIndex(), 2);
   widgets_.PressKey(Key::kHome);
   EXPECT_EQ(form_->List->ItemIndex(), 0);
-  widgets_.SelectLine(*form_->List, 0);
+  widgets_.SelectLine(form_->List->BasePeer(), 0);
   EXPECT_EQ(form_->List->ItemIndex(), 0);
-  EXPECT_EQ(widgets_.Find(*form_->List)->item_index, 0);
+  EXPECT_EQ(widgets_.Find(form_->List->BasePeer())->item_index, 0);
 }
 
 TEST_F(ApplicationTest, AnErrorFromAHandlerIsShownAndOkGoesOn) {
   ThrowOnGo("Unable to open file \"2.jpg\"");
-  widgets_.SetCapture(*form_->Go);
-  widgets_.Click(*form_->Go);
+  widgets_.SetCapture(form_->Go->BasePeer());
+  widgets_.Click(form_->Go->BasePeer());
 
   ASSERT_EQ(widgets_.ErrorBoxes().size(), 1u);
   const auto& box = widgets_.ErrorBoxes()[0];
@@ -114,10 +114,10 @@ TEST_F(ApplicationTest, AnErrorFromAHandlerIsShownAndOkGoesOn) {
   EXPECT_EQ(box.text, ErrorBoxText("Unable to open file \"2.jpg\""));
   EXPECT_TRUE(box.capture_released);
   // Shown over the main form.
-  EXPECT_EQ(box.owner, form_);
+  EXPECT_EQ(box.owner, form_->Peer());
 
   // The window stays usable and the handler runs again.
-  widgets_.Click(*form_->Go);
+  widgets_.Click(form_->Go->BasePeer());
   EXPECT_EQ(form_->go_clicks, 2);
   EXPECT_EQ(widgets_.ErrorBoxes().size(), 2u);
 }
@@ -136,18 +136,18 @@ TEST(HeadlessErrorBox, AnswersWithTheButtonTheKeysPress) {
       {{Key::kDown, Key::kTab, Key::kEscape}, ErrorBoxAnswer::kCancel},
   };
   for (const Case& c : cases) {
-    HeadlessBackend backend;
-    for (Key key : c.keys) backend.PressKeyInNextErrorBox(key);
-    EXPECT_EQ(backend.AskErrorBox(nullptr, "horoscope", "text"), c.answer)
+    HeadlessApp fixture;
+    for (Key key : c.keys) fixture.widgets->PressKeyInNextErrorBox(key);
+    EXPECT_EQ(fixture.widgets->AskErrorBox(nullptr, "horoscope", "text"), c.answer)
         << c.keys.size() << " keys";
   }
 }
 
 TEST_F(ApplicationTest, ErrorsOfAnyKindReachTheBox) {
   form_->on_go = [] { throw std::runtime_error("plain"); };
-  widgets_.Click(*form_->Go);
+  widgets_.Click(form_->Go->BasePeer());
   form_->on_go = [] { throw 42; };
-  widgets_.Click(*form_->Go);
+  widgets_.Click(form_->Go->BasePeer());
   ASSERT_EQ(widgets_.ErrorBoxes().size(), 2u);
   EXPECT_EQ(widgets_.ErrorBoxes()[0].text, ErrorBoxText("plain"));
   EXPECT_EQ(widgets_.ErrorBoxes()[1].text, ErrorBoxText("Unknown error"));
@@ -159,7 +159,7 @@ TEST_F(ApplicationTest, CancelEndsTheProcessAtOnceWithExitCodeZero) {
       [](const std::string&, const std::string&) { return ErrorBoxAnswer::kCancel; });
   EXPECT_EXIT(
       {
-        widgets_.Click(*form_->Go);
+        widgets_.Click(form_->Go->BasePeer());
         std::fprintf(stderr, "still running\n");
         std::exit(3);
       },
@@ -170,12 +170,12 @@ TEST_F(ApplicationTest, ASecondErrorWhileTheBoxIsOpenEndsTheProcessWithZero) {
   ThrowOnGo("first");
   // An event delivered while the box waits raises another error.
   widgets_.SetErrorBoxAnswerer([this](const std::string&, const std::string&) {
-    widgets_.Click(*form_->Go);
+    widgets_.Click(form_->Go->BasePeer());
     return ErrorBoxAnswer::kOk;
   });
   EXPECT_EXIT(
       {
-        widgets_.Click(*form_->Go);
+        widgets_.Click(form_->Go->BasePeer());
         std::exit(3);
       },
       ::testing::ExitedWithCode(0), "");
@@ -190,16 +190,16 @@ TEST_F(ApplicationTest, IdleWorkPausesWhileTheErrorBoxIsOpen) {
     idle_runs_while_box_open = idle_runs;
     return ErrorBoxAnswer::kOk;
   });
-  widgets_.Post([this] { widgets_.Click(*form_->Go); });
-  widgets_.Post([this] { widgets_.Click(*form_->Other); });
+  widgets_.Post([this] { widgets_.Click(form_->Go->BasePeer()); });
+  widgets_.Post([this] { widgets_.Click(form_->Other->BasePeer()); });
   fixture_.app->Run();
   EXPECT_EQ(idle_runs_while_box_open, 0);
   EXPECT_EQ(idle_runs, 2);
 }
 
 TEST_F(ApplicationTest, ClosingTheMainWindowEndsTheLoop) {
-  widgets_.Post([this] { widgets_.CloseWindow(*form_); });
-  widgets_.Post([this] { widgets_.Click(*form_->Go); });
+  widgets_.Post([this] { widgets_.CloseWindow(form_->BasePeer()); });
+  widgets_.Post([this] { widgets_.Click(form_->Go->BasePeer()); });
   fixture_.app->Run();
   EXPECT_TRUE(fixture_.app->Terminated());
   EXPECT_TRUE(widgets_.QuitRequested());
@@ -296,8 +296,8 @@ TEST(DebugLog, ReceivesEachHandledErrorWithItsStackTrace) {
   fixture.app->CreateForm(form);
   fixture.app->Run();
   form->on_go = [] { throw FileOpenError("Unable to open file \"1.jpg\""); };
-  fixture.widgets->Click(*form->Go);
-  fixture.widgets->Click(*form->Go);
+  fixture.widgets->Click(form->Go->BasePeer());
+  fixture.widgets->Click(form->Go->BasePeer());
 
   std::string text = ReadFile(log);
   EXPECT_EQ(text.rfind("earlier\nTApplication.HandleException Unable to open file \"1.jpg\"\n", 0),
@@ -313,7 +313,7 @@ TEST(DebugLog, ReceivesEachHandledErrorWithItsStackTrace) {
   nowhere.app->CreateForm(other);
   nowhere.app->Run();
   other->on_go = [] { throw FileOpenError("x"); };
-  nowhere.widgets->Click(*other->Go);
+  nowhere.widgets->Click(other->Go->BasePeer());
   EXPECT_EQ(nowhere.widgets->ErrorBoxes().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
   std::filesystem::remove_all(dir);

@@ -136,6 +136,20 @@ TEST_F(ComponentReaderTest, MalformedDescriptionsAreErrorsThatSayWhatIsWrong) {
   }
 }
 
+TEST_F(ComponentReaderTest, AControlGoesOnlyOntoAForm) {
+  // A root that is a component but no form: its controls have nowhere to go.
+  TApplication root(std::make_unique<HeadlessBackend>(), {"horoscope", {}, {}});
+  try {
+    ReadRootComponent(Binary("object Root: TApplication\n  object Go: TButton\n  end\nend\n"),
+                      root);
+    ADD_FAILURE() << "a button was placed on an application";
+  } catch (const StreamError& error) {
+    EXPECT_NE(std::string(error.what()).find("A TButton cannot be placed on a TApplication"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 TEST_F(ComponentReaderTest, AFieldTheStreamNeverSetsIsAnError) {
   std::string text(TestFormText());
   std::size_t start = text.find("  object Picture1");

@@ -18,7 +18,9 @@ class LabelTest : public ::testing::Test {
     fixture_.app->CreateForm(form_);
     form_->Show();
   }
-  const HeadlessBackend::Mirror& Shown() { return *fixture_.widgets->Find(*form_->Title); }
+  const HeadlessBackend::Mirror& Shown() {
+    return *fixture_.widgets->Find(form_->Title->BasePeer());
+  }
 
   HeadlessApp fixture_;
   TTestForm* form_ = nullptr;

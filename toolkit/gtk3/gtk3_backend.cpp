@@ -3,15 +3,14 @@
 #include <cerrno>
 
 #include "toolkit/exception.h"
-#include "toolkit/form.h"
-#include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/platform/resources.h"
 
 namespace toolkit {
 
 namespace {
 
-constexpr const char* kNativeKey = "toolkit-native";
+// A control's own node may be no smaller than this; its bounds decide its size.
+constexpr const char* kControlStyle = "* { min-width: 0; min-height: 0; }";
 
 bool IsInputEvent(GdkEventType type) {
   switch (type) {
@@ -58,30 +57,34 @@ GdkPixbuf* EmbeddedIcon(const char* name) {
 
 }  // namespace
 
-Gtk3Backend::Native::Native(Gtk3Backend& backend, TControl& control, GtkWidget* outer,
-                            GtkWidget* inner)
-    : backend_(backend), control_(control), outer_(outer), inner_(inner) {
-  g_object_set_data(G_OBJECT(outer_), kNativeKey, this);
-  if (const TForm* form = control.Parent()) {
-    if (Native* form_native = backend_.Find(*form)) {
-      gtk_layout_put(GTK_LAYOUT(form_native->inner_), outer_, control.Left(), control.Top());
-      gtk_widget_set_size_request(outer_, control.Width(), control.Height());
-      gtk_widget_show_all(outer_);
-    }
+Gtk3Peer::Gtk3Peer(Gtk3Backend& backend, Gtk3Peer* form, GtkWidget* outer, GtkWidget* inner)
+    : backend_(backend), outer_(outer), inner_(inner) {
+  if (form != nullptr) {
+    // The control is as large as the core says: the theme's minimum sizes do not enlarge it.
+    gtk_style_context_add_provider(gtk_widget_get_style_context(outer_),
+                                   GTK_STYLE_PROVIDER(backend_.control_style_),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Sized and moved by the core's first SetBounds.
+    gtk_layout_put(GTK_LAYOUT(form->inner_), outer_, 0, 0);
+    gtk_widget_show_all(outer_);
   }
-  backend_.natives_[&control] = this;
 }
 
-Gtk3Backend::Native::~Native() {
-  backend_.natives_.erase(&control_);
+Gtk3Peer::~Gtk3Peer() {
   // Taking a list's rows down may unselect one: that is no user input.
-  MirroringScope scope(backend_.mirroring_);
+  MirroringScope scope = backend_.BeginMirroring();
   gtk_widget_destroy(outer_);
 }
 
-void Gtk3Backend::Native::Focus() { gtk_widget_grab_focus(inner_); }
+void Gtk3Peer::GrabFocus() { gtk_widget_grab_focus(inner_); }
 
-void Gtk3Backend::Native::Place(const Rect& bounds) {
+bool Gtk3Peer::HasFocus() const {
+  GtkWidget* window = gtk_widget_get_toplevel(outer_);
+  GtkWidget* focus = GTK_IS_WINDOW(window) ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
+  return focus != nullptr && (focus == outer_ || gtk_widget_is_ancestor(focus, outer_));
+}
+
+void Gtk3Peer::Place(const Rect& bounds) {
   GtkWidget* container = gtk_widget_get_parent(outer_);
   if (container == nullptr || !GTK_IS_LAYOUT(container)) return;
   gtk_layout_move(GTK_LAYOUT(container), outer_, bounds.left, bounds.top);
@@ -99,9 +102,10 @@ Gtk3Backend::~Gtk3Backend() {
   if (icon_source_ != 0) g_source_remove(icon_source_);
   if (loop_ != nullptr) g_main_loop_unref(loop_);
   if (label_context_ != nullptr) g_object_unref(label_context_);
+  if (control_style_ != nullptr) g_object_unref(control_style_);
 }
 
-Gtk3Backend& Gtk3Backend::Of(Backend& backend) { return static_cast<Gtk3Backend&>(backend); }
+Gtk3Backend& Gtk3Backend::Downcast(Backend& backend) { return static_cast<Gtk3Backend&>(backend); }
 
 void Gtk3Backend::Initialize(EventSink& sink) {
   if (sink_ != nullptr) {
@@ -121,6 +125,9 @@ void Gtk3Backend::Initialize(EventSink& sink) {
   g_object_ref_sink(probe);
   label_context_ = gtk_widget_create_pango_context(probe);
   g_object_unref(probe);
+
+  control_style_ = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(control_style_, kControlStyle, -1, nullptr);
 
   gdk_event_handler_set(&Gtk3Backend::OnGdkEvent, this, nullptr);
   LoadApplicationIcon();
@@ -186,19 +193,6 @@ TextSize Gtk3Backend::LayoutSize(PangoLayout* layout) {
 TextSize Gtk3Backend::MeasureLine(std::string_view line) {
   LayoutPtr layout(LineLayout(line));
   return LayoutSize(layout.get());
-}
-
-Gtk3Backend::Native* Gtk3Backend::Find(const TControl& control) const {
-  auto it = natives_.find(&control);
-  return it == natives_.end() ? nullptr : it->second;
-}
-
-const TControl* Gtk3Backend::ControlOfWidget(GtkWidget* widget, const Native& form) const {
-  for (; widget != nullptr; widget = gtk_widget_get_parent(widget)) {
-    auto* native = static_cast<Native*>(g_object_get_data(G_OBJECT(widget), kNativeKey));
-    if (native != nullptr && native != &form) return &native->Control();
-  }
-  return nullptr;
 }
 
 void Gtk3Backend::Run() {

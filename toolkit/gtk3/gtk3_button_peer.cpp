@@ -1,4 +1,3 @@
-#include "toolkit/button.h"
 #include "toolkit/gtk3/gtk3_backend.h"
 #include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/peer/button_peer.h"
@@ -6,10 +5,11 @@
 namespace toolkit {
 namespace {
 
-class Gtk3ButtonPeer final : public ButtonPeer, private Gtk3Backend::Native {
+// A GtkButton without mnemonics, never the window's default; mouse, Space and Enter press it.
+class Gtk3ButtonPeer final : public ButtonPeer, private Gtk3Peer {
  public:
-  Gtk3ButtonPeer(TButton& button, Gtk3Backend& backend, GtkWidget* widget)
-      : Native(backend, button, widget, widget), button_(button) {
+  Gtk3ButtonPeer(Gtk3Peer& form, GtkWidget* widget)
+      : Gtk3Peer(form.MadeBy(), &form, widget, widget) {
     g_signal_connect(outer_, "clicked", G_CALLBACK(&OnClicked), this);
   }
 
@@ -19,21 +19,22 @@ class Gtk3ButtonPeer final : public ButtonPeer, private Gtk3Backend::Native {
     gtk_button_set_label(GTK_BUTTON(inner_), ValidUtf8(caption).c_str());
   }
 
+  void SetFocus() override { GrabFocus(); }
+  bool Focused() const override { return HasFocus(); }
+
  private:
   static void OnClicked(GtkButton*, gpointer data) {
     auto* self = static_cast<Gtk3ButtonPeer*>(data);
-    Guarded("click", [self] { self->backend_.Sink().ClickEvent(self->button_); });
+    Guarded("click", [self] { self->backend_.Sink().ClickEvent(*self); });
   }
-
-  TButton& button_;
 };
 
 }  // namespace
 
-std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, Backend& backend) {
+std::unique_ptr<ButtonPeer> CreateButtonPeer(FormPeer& parent) {
   // Plain label: an underscore in a caption is a character, not a mnemonic.
-  GtkWidget* widget = gtk_button_new_with_label(ValidUtf8(button.Caption()).c_str());
-  return std::make_unique<Gtk3ButtonPeer>(button, Gtk3Backend::Of(backend), widget);
+  GtkWidget* widget = gtk_button_new_with_label("");
+  return std::make_unique<Gtk3ButtonPeer>(Gtk3PeerOf(parent), widget);
 }
 
 }  // namespace toolkit

@@ -1,12 +1,13 @@
-#include "toolkit/form.h"
 #include "toolkit/gtk3/gtk3_backend.h"
 #include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/peer/error_box_peer.h"
+#include "toolkit/peer/form_peer.h"
 
 namespace toolkit {
 namespace {
 
-// A modal GtkMessageDialog, run by gtk_dialog_run's loop of its own.
+// The modal error box: a GtkMessageDialog with OK and Cancel, run by gtk_dialog_run's loop of
+// its own.
 class Gtk3ErrorBoxPeer final : public ErrorBoxPeer {
  public:
   explicit Gtk3ErrorBoxPeer(GtkWindow* parent) : parent_(parent) {}
@@ -19,6 +20,8 @@ class Gtk3ErrorBoxPeer final : public ErrorBoxPeer {
         parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", shown_text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), shown_title.c_str());
+    // Screen readers announce the box as it is titled, not by GTK's name for its type.
+    SetAccessibleName(dialog, shown_title);
     // GTK 3 message dialogs no longer show their type's icon; the box beside the text is public.
     GtkWidget* message_area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
     GtkWidget* beside_text = gtk_widget_get_parent(message_area);
@@ -45,10 +48,9 @@ class Gtk3ErrorBoxPeer final : public ErrorBoxPeer {
 
 }  // namespace
 
-std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, const TForm* owner) {
-  Gtk3Backend::Native* native = owner != nullptr ? Gtk3Backend::Of(backend).Find(*owner) : nullptr;
-  return std::make_unique<Gtk3ErrorBoxPeer>(native != nullptr ? GTK_WINDOW(native->Widget())
-                                                              : nullptr);
+std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend&, FormPeer* owner) {
+  return std::make_unique<Gtk3ErrorBoxPeer>(
+      owner != nullptr ? GTK_WINDOW(Gtk3PeerOf(*owner).Widget()) : nullptr);
 }
 
 }  // namespace toolkit

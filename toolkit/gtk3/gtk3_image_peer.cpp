@@ -2,7 +2,6 @@
 
 #include "toolkit/gtk3/gtk3_backend.h"
 #include "toolkit/gtk3/gtk3_support.h"
-#include "toolkit/image.h"
 #include "toolkit/peer/image_peer.h"
 #include "toolkit/raster.h"
 
@@ -14,13 +13,12 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "Raster pixels are drawn as cairo RGB24 without conversion");
 
-class Gtk3ImagePeer final : public ImagePeer, private Gtk3Backend::Native {
+// The core's raster painted unscaled at the area's top-left corner, clipped.
+class Gtk3ImagePeer final : public ImagePeer, private Gtk3Peer {
  public:
-  Gtk3ImagePeer(TImage& image, Gtk3Backend& backend, GtkWidget* area)
-      : Native(backend, image, area, area), picture_(image.Picture().Graphic()) {
+  Gtk3ImagePeer(Gtk3Peer& form, GtkWidget* area) : Gtk3Peer(form.MadeBy(), &form, area, area) {
     g_signal_connect(area, "draw", G_CALLBACK(&OnDraw), this);
     SetAccessibleRole(area, ATK_ROLE_IMAGE);
-    toolkit::SetAccessibleName(area, image.Picture().FileName());
   }
 
   void SetBounds(const Rect& bounds) override { Place(bounds); }
@@ -58,13 +56,13 @@ class Gtk3ImagePeer final : public ImagePeer, private Gtk3Backend::Native {
     return FALSE;
   }
 
-  const Raster* picture_;
+  const Raster* picture_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, Backend& backend) {
-  return std::make_unique<Gtk3ImagePeer>(image, Gtk3Backend::Of(backend), gtk_drawing_area_new());
+std::unique_ptr<ImagePeer> CreateImagePeer(FormPeer& parent) {
+  return std::make_unique<Gtk3ImagePeer>(Gtk3PeerOf(parent), gtk_drawing_area_new());
 }
 
 }  // namespace toolkit

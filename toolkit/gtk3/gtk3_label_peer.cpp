@@ -1,18 +1,17 @@
 #include "toolkit/gtk3/gtk3_backend.h"
 #include "toolkit/gtk3/gtk3_support.h"
-#include "toolkit/label.h"
 #include "toolkit/peer/label_peer.h"
 
 namespace toolkit {
 namespace {
 
-class Gtk3LabelPeer final : public LabelPeer, private Gtk3Backend::Native {
+// Drawn here with Pango in the default label font, measured with the same layout; the
+// accelerator underlined while the window shows mnemonics (Alt held).
+class Gtk3LabelPeer final : public LabelPeer, private Gtk3Peer {
  public:
-  Gtk3LabelPeer(TLabel& label, Gtk3Backend& backend, GtkWidget* area)
-      : Native(backend, label, area, area), lines_(label.Lines()) {
+  Gtk3LabelPeer(Gtk3Peer& form, GtkWidget* area) : Gtk3Peer(form.MadeBy(), &form, area, area) {
     g_signal_connect(area, "draw", G_CALLBACK(&OnDraw), this);
     SetAccessibleRole(area, ATK_ROLE_LABEL);
-    toolkit::SetAccessibleName(area, label.AccessibleName());
     // GTK shows accelerators while Alt is held: the window says when.
     GtkWidget* window = gtk_widget_get_toplevel(area);
     if (GTK_IS_WINDOW(window)) {
@@ -79,8 +78,8 @@ class Gtk3LabelPeer final : public LabelPeer, private Gtk3Backend::Native {
 
 }  // namespace
 
-std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, Backend& backend) {
-  return std::make_unique<Gtk3LabelPeer>(label, Gtk3Backend::Of(backend), gtk_drawing_area_new());
+std::unique_ptr<LabelPeer> CreateLabelPeer(FormPeer& parent) {
+  return std::make_unique<Gtk3LabelPeer>(Gtk3PeerOf(parent), gtk_drawing_area_new());
 }
 
 }  // namespace toolkit

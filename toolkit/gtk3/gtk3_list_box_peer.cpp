@@ -4,7 +4,6 @@
 
 #include "toolkit/gtk3/gtk3_backend.h"
 #include "toolkit/gtk3/gtk3_support.h"
-#include "toolkit/list_box.h"
 #include "toolkit/peer/list_box_peer.h"
 
 namespace toolkit {
@@ -38,11 +37,13 @@ std::optional<ListKey> ListKeyOf(guint keyval) {
   return std::nullopt;
 }
 
-class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
+// A GtkListBox in a framed scrolled window, rows drawn here at the core's row height; single
+// selection, none at first; a click selects a row, and the stepping keys, Enter and Space go to
+// the core, which decides what they select.
+class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Peer {
  public:
-  Gtk3ListBoxPeer(TListBox& list, Gtk3Backend& backend, GtkWidget* scrolled)
-      : Native(backend, list, scrolled, gtk_list_box_new()),
-        list_(list),
+  Gtk3ListBoxPeer(Gtk3Peer& form, GtkWidget* scrolled)
+      : Gtk3Peer(form.MadeBy(), &form, scrolled, gtk_list_box_new()),
         row_style_(gtk_css_provider_new()) {
     gtk_css_provider_load_from_data(row_style_, kRowStyle, -1, nullptr);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(outer_), GTK_SHADOW_IN);
@@ -50,7 +51,6 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
                                    GTK_POLICY_AUTOMATIC);
     gtk_list_box_set_selection_mode(Box(), GTK_SELECTION_SINGLE);
     gtk_container_add(GTK_CONTAINER(outer_), inner_);
-    SetItems(list.Items(), list.ItemHeight(), list.ItemIndex());
     g_signal_connect(inner_, "row-selected", G_CALLBACK(&OnRowSelected), this);
     g_signal_connect(inner_, "key-press-event", G_CALLBACK(&OnKeyPress), this);
   }
@@ -60,7 +60,7 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
   void SetBounds(const Rect& bounds) override { Place(bounds); }
 
   void SetItems(const std::vector<std::string>& items, int row_height, int selected) override {
-    MirroringScope scope(backend_.MirroringDepth());
+    MirroringScope scope = backend_.BeginMirroring();
     GList* rows = gtk_container_get_children(GTK_CONTAINER(inner_));
     for (GList* row = rows; row != nullptr; row = row->next) {
       gtk_widget_destroy(GTK_WIDGET(row->data));
@@ -92,15 +92,17 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
     // The keyboard focus of a list rests on a row: it follows the selection.
     GtkWidget* window = gtk_widget_get_toplevel(inner_);
     GtkWidget* focus = GTK_IS_WINDOW(window) ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
-    if (focus != nullptr && (focus == inner_ || gtk_widget_is_ancestor(focus, inner_))) Focus();
+    if (focus != nullptr && (focus == inner_ || gtk_widget_is_ancestor(focus, inner_))) SetFocus();
   }
 
-  void Focus() override {
+  bool Focused() const override { return HasFocus(); }
+
+  void SetFocus() override {
     // The selected row, else the first one.
     GtkListBoxRow* row = gtk_list_box_get_selected_row(Box());
     if (row == nullptr) row = gtk_list_box_get_row_at_index(Box(), 0);
     {
-      MirroringScope scope(backend_.MirroringDepth());
+      MirroringScope scope = backend_.BeginMirroring();
       gtk_widget_grab_focus(row != nullptr ? GTK_WIDGET(row) : inner_);
     }
     // Focus alone never selects a line.
@@ -111,7 +113,7 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
   GtkListBox* Box() const { return GTK_LIST_BOX(inner_); }
 
   void MirrorSelection() {
-    MirroringScope scope(backend_.MirroringDepth());
+    MirroringScope scope = backend_.BeginMirroring();
     GtkListBoxRow* row = selected_ >= 0 ? gtk_list_box_get_row_at_index(Box(), selected_) : nullptr;
     if (row != nullptr) {
       gtk_list_box_select_row(Box(), row);
@@ -146,7 +148,7 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
     auto* self = static_cast<Gtk3ListBoxPeer*>(data);
     // The core decides what the key selects; GTK's own moving and activating of rows stays out.
     Guarded("list key", [self, key] {
-      self->backend_.Sink().ListKeyEvent(self->list_, *key);
+      self->backend_.Sink().ListKeyEvent(*self, *key);
       self->MirrorSelection();
     });
     return TRUE;
@@ -156,14 +158,13 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
     auto* self = static_cast<Gtk3ListBoxPeer*>(data);
     if (self->backend_.Mirroring()) return;
     Guarded("select", [&] {
-      self->backend_.Sink().SelectEvent(self->list_,
+      self->backend_.Sink().SelectEvent(*self,
                                         row != nullptr ? gtk_list_box_row_get_index(row) : -1);
       // The core may have refused the line; the list shows what the core holds.
       self->MirrorSelection();
     });
   }
 
-  TListBox& list_;
   GtkCssProvider* row_style_;
   std::vector<std::string> items_;
   int selected_ = -1;
@@ -171,8 +172,8 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Backend::Native {
 
 }  // namespace
 
-std::unique_ptr<ListBoxPeer> CreateListBoxPeer(TListBox& list, Backend& backend) {
-  return std::make_unique<Gtk3ListBoxPeer>(list, Gtk3Backend::Of(backend),
+std::unique_ptr<ListBoxPeer> CreateListBoxPeer(FormPeer& parent) {
+  return std::make_unique<Gtk3ListBoxPeer>(Gtk3PeerOf(parent),
                                            gtk_scrolled_window_new(nullptr, nullptr));
 }
 

@@ -1,25 +1,22 @@
 #include "toolkit/headless/headless_backend.h"
 
-#include "toolkit/form.h"
-#include "toolkit/list_box.h"
+#include "toolkit/peer/form_peer.h"
 #include "toolkit/text/text.h"
 
 namespace toolkit {
 
-HeadlessBackend::Native::Native(HeadlessBackend& backend, TControl& control)
-    : backend_(backend), control_(control), mirror_(backend.mirrors_[&control]) {
-  mirror_.bounds = control.BoundsRect();
-  backend_.natives_[&control] = this;
+HeadlessPeer::HeadlessPeer(HeadlessBackend& backend, const ControlPeer& self, FormPeer* form)
+    : backend_(backend), self_(self), form_(form) {
+  backend_.peers_[&self_] = this;
 }
 
-HeadlessBackend::Native::~Native() {
-  if (backend_.focused_ == &control_) backend_.focused_ = nullptr;
-  if (backend_.capture_ == &control_) backend_.capture_ = nullptr;
-  backend_.natives_.erase(&control_);
-  backend_.mirrors_.erase(&control_);
+HeadlessPeer::~HeadlessPeer() {
+  if (backend_.focused_ == this) backend_.focused_ = nullptr;
+  if (backend_.capture_ == this) backend_.capture_ = nullptr;
+  backend_.peers_.erase(&self_);
 }
 
-HeadlessBackend& HeadlessBackend::Of(Backend& backend) {
+HeadlessBackend& HeadlessBackend::Downcast(Backend& backend) {
   return static_cast<HeadlessBackend&>(backend);
 }
 
@@ -29,14 +26,22 @@ TextSize HeadlessBackend::MeasureLine(std::string_view line) {
   return {static_cast<int>(CountCodePoints(line)) * kCharWidth, kLineHeight};
 }
 
-const HeadlessBackend::Mirror* HeadlessBackend::Find(const TControl& control) const {
-  auto it = mirrors_.find(&control);
-  return it == mirrors_.end() ? nullptr : &it->second;
+HeadlessPeer* HeadlessBackend::FindPeer(const ControlPeer* peer) const {
+  auto it = peers_.find(peer);
+  return it == peers_.end() ? nullptr : it->second;
 }
 
-HeadlessBackend::Native* HeadlessBackend::FindNative(const TControl& control) const {
-  auto it = natives_.find(&control);
-  return it == natives_.end() ? nullptr : it->second;
+const HeadlessBackend::Mirror* HeadlessBackend::Find(const ControlPeer* peer) const {
+  const HeadlessPeer* found = FindPeer(peer);
+  return found != nullptr ? &found->mirror_ : nullptr;
+}
+
+const ControlPeer* HeadlessBackend::Focused() const {
+  return focused_ != nullptr ? &focused_->self_ : nullptr;
+}
+
+const ControlPeer* HeadlessBackend::Capture() const {
+  return capture_ != nullptr ? &capture_->self_ : nullptr;
 }
 
 void HeadlessBackend::Run() {
@@ -44,7 +49,7 @@ void HeadlessBackend::Run() {
     std::function<void()> input = std::move(queue_.front());
     queue_.pop_front();
     input();
-    if (sink_ != nullptr) sink_->IdleEvent();
+    Sink().IdleEvent();
   }
 }
 
@@ -52,11 +57,11 @@ void HeadlessBackend::Quit() { quit_ = true; }
 
 void HeadlessBackend::ReleaseCapture() { capture_ = nullptr; }
 
-ErrorBoxAnswer HeadlessBackend::AskErrorBox(const TForm* owner, std::string_view title,
+ErrorBoxAnswer HeadlessBackend::AskErrorBox(const ControlPeer* owner, std::string_view title,
                                             std::string_view text) {
   error_boxes_.push_back({std::string(title), std::string(text), capture_ == nullptr, owner});
   // A real box runs a nested loop that goes idle while it waits for the user.
-  if (sink_ != nullptr) sink_->IdleEvent();
+  Sink().IdleEvent();
   // OK has the focus at first; Tab and Shift+Tab move it between the two buttons, Enter and
   // Space press the focused one, Escape answers Cancel; other keys do nothing.
   bool ok_focused = true;
@@ -73,39 +78,38 @@ ErrorBoxAnswer HeadlessBackend::AskErrorBox(const TForm* owner, std::string_view
   return answerer_(error_boxes_.back().title, error_boxes_.back().text);
 }
 
-void HeadlessBackend::Click(TControl& control) {
-  Native* native = FindNative(control);
-  if (native == nullptr || sink_ == nullptr) return;
-  if (control.TabStop()) focused_ = &control;
-  if (native->on_click) native->on_click();
+void HeadlessBackend::Click(const ControlPeer* peer) {
+  HeadlessPeer* target = FindPeer(peer);
+  if (target == nullptr) return;
+  if (target->takes_focus_) focused_ = target;
+  if (target->on_click) target->on_click();
 }
 
-void HeadlessBackend::SelectLine(TListBox& list, int index) {
-  if (FindNative(list) == nullptr || sink_ == nullptr) return;
-  focused_ = &list;
-  sink_->SelectEvent(list, index);
+void HeadlessBackend::SelectLine(const ControlPeer* list, int index) {
+  HeadlessPeer* target = FindPeer(list);
+  if (target == nullptr || !target->on_select) return;
+  focused_ = target;
+  target->on_select(index);
 }
 
-void HeadlessBackend::CloseWindow(TForm& form) {
-  if (FindNative(form) != nullptr && sink_ != nullptr) sink_->CloseEvent(form);
+void HeadlessBackend::CloseWindow(const ControlPeer* form) {
+  HeadlessPeer* target = FindPeer(form);
+  if (target != nullptr && target->on_close) target->on_close();
 }
 
-void HeadlessBackend::SetCapture(TControl& control) {
-  if (FindNative(control) != nullptr) capture_ = &control;
+void HeadlessBackend::SetCapture(const ControlPeer* peer) {
+  if (HeadlessPeer* target = FindPeer(peer)) capture_ = target;
 }
 
 void HeadlessBackend::PressKey(Key key) {
-  if (focused_ == nullptr || sink_ == nullptr) return;
-  const TControl* control = focused_;
+  if (focused_ == nullptr) return;
+  // The core decides where Tab and Shift+Tab move the focus among the form's controls.
   if (key == Key::kTab || key == Key::kShiftTab) {
-    if (const TForm* form = control->Parent()) {
-      focused_ = form->FindNextControl(control, key == Key::kTab);
-    }
+    if (focused_->form_ != nullptr) Sink().TabEvent(*focused_->form_, key == Key::kTab);
     return;
   }
   // No button of the window is its default or cancel button: the focused control has the key.
-  Native* native = FindNative(*control);
-  if (native != nullptr && native->on_key) native->on_key(key);
+  if (focused_->on_key) focused_->on_key(key);
 }
 
 }  // namespace toolkit

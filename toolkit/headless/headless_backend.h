@@ -3,28 +3,27 @@
 // Headless backend: no display at all. Its peers keep a mirror of what a real backend would
 // show, it measures text with fixed metrics, and it lets tests drive input (clicks, line
 // selection, keys, closing the window) and answer the error box. Input reaches the core through
-// the same event sink as on the real backends.
+// the same event sink as on the real backends, and tests name a control by its peer.
 //
 // Supports: forms, list boxes, labels, buttons, images, each a peer of its own
-// (headless_*_peer.cpp); keyboard focus and tab order; the modal error box; the event loop (over
-// queued input).
+// (headless_*_peer.cpp); keyboard focus, with Tab and Shift+Tab left to the core; the modal
+// error box; the event loop (over queued input).
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "toolkit/control.h"
 #include "toolkit/peer/backend.h"
 #include "toolkit/peer/error_box_peer.h"
 #include "toolkit/peer/label_peer.h"
 
 namespace toolkit {
 
-class TListBox;
+class FormPeer;
+class HeadlessPeer;
 
 class HeadlessBackend : public Backend {
  public:
@@ -55,31 +54,11 @@ class HeadlessBackend : public Backend {
     std::string text;
     // Whether no control held the mouse capture when the box came up.
     bool capture_released;
-    // The form the box was shown over, if any.
-    const TForm* owner;
+    // The peer of the form the box was shown over, if any.
+    const ControlPeer* owner;
   };
 
   enum class Key { kTab, kShiftTab, kSpace, kEnter, kEscape, kUp, kDown, kHome, kEnd };
-
-  // What the backend knows of every peer it made: its mirror and what it does with input. The
-  // peers themselves live in headless_*_peer.cpp, each deriving from its kind's peer interface
-  // and from this.
-  class Native {
-   public:
-    ~Native();
-
-    // A mouse click on the control.
-    std::function<void()> on_click;
-    // A key pressed while the control has the focus.
-    std::function<void(Key)> on_key;
-
-   protected:
-    Native(HeadlessBackend& backend, TControl& control);
-
-    HeadlessBackend& backend_;
-    const TControl& control_;
-    Mirror& mirror_;
-  };
 
   // Backend
   void Initialize(EventSink& sink) override;
@@ -88,13 +67,14 @@ class HeadlessBackend : public Backend {
   void Quit() override;
   void ReleaseCapture() override;
 
-  // Input, delivered at once. Input to a control that is not on screen is lost, as it would be.
-  void Click(TControl& control);
-  void SelectLine(TListBox& list, int index);
+  // Input, delivered at once, to a control named by its peer. Input to a control that is not on
+  // screen (no peer) is lost, as it would be.
+  void Click(const ControlPeer* peer);
+  void SelectLine(const ControlPeer* list, int index);
   void PressKey(Key key);
-  void CloseWindow(TForm& form);
+  void CloseWindow(const ControlPeer* form);
   // A control grabs the mouse, as a button does while it is held down.
-  void SetCapture(TControl& control);
+  void SetCapture(const ControlPeer* peer);
 
   // Input for Run: each runs in turn, followed by the loop's idle notification; Run returns once
   // Quit was called or nothing is left.
@@ -111,33 +91,78 @@ class HeadlessBackend : public Backend {
   }
   const std::vector<ErrorBoxRecord>& ErrorBoxes() const { return error_boxes_; }
 
-  // Null when the control is not on screen.
-  const Mirror* Find(const TControl& control) const;
-  const TControl* Focused() const { return focused_; }
-  const TControl* Capture() const { return capture_; }
+  // What the peer shows; null when there is no such peer.
+  const Mirror* Find(const ControlPeer* peer) const;
+  // The peers with the keyboard focus and the mouse capture, if any.
+  const ControlPeer* Focused() const;
+  const ControlPeer* Capture() const;
   bool QuitRequested() const { return quit_; }
 
   // For the peers.
-  EventSink* Sink() const { return sink_; }
-  void SetFocus(const TControl* control) { focused_ = control; }
-  // Records the box and answers it; `owner` is the form it shows over, if that is on screen.
-  ErrorBoxAnswer AskErrorBox(const TForm* owner, std::string_view title, std::string_view text);
+  EventSink& Sink() const { return *sink_; }
+  // Records the box and answers it; `owner` is the peer of the form it shows over, if any.
+  ErrorBoxAnswer AskErrorBox(const ControlPeer* owner, std::string_view title,
+                             std::string_view text);
   // Each program links one backend: the one the core hands to the peers' factory functions.
-  static HeadlessBackend& Of(Backend& backend);
+  static HeadlessBackend& Downcast(Backend& backend);
 
  private:
-  Native* FindNative(const TControl& control) const;
+  friend class HeadlessPeer;
+
+  HeadlessPeer* FindPeer(const ControlPeer* peer) const;
 
   EventSink* sink_ = nullptr;
-  std::map<const TControl*, Mirror> mirrors_;
-  std::map<const TControl*, Native*> natives_;
-  const TControl* focused_ = nullptr;
-  const TControl* capture_ = nullptr;
+  // Every peer on screen, under the interface the core holds it by.
+  std::map<const ControlPeer*, HeadlessPeer*> peers_;
+  HeadlessPeer* focused_ = nullptr;
+  HeadlessPeer* capture_ = nullptr;
   std::deque<std::function<void()>> queue_;
   std::function<ErrorBoxAnswer(const std::string&, const std::string&)> answerer_;
   std::vector<ErrorBoxRecord> error_boxes_;
   std::deque<Key> error_box_keys_;
   bool quit_ = false;
 };
+
+// What every headless peer shares: the mirror of what it was told to show and what it does with
+// input. The peers (headless_*_peer.cpp) derive from their kind's peer interface and from this.
+class HeadlessPeer {
+ public:
+  HeadlessPeer(const HeadlessPeer&) = delete;
+  HeadlessPeer& operator=(const HeadlessPeer&) = delete;
+  ~HeadlessPeer();
+
+  // A mouse click on the control.
+  std::function<void()> on_click;
+  // The user selected line `index` of a list.
+  std::function<void(int index)> on_select;
+  // A key pressed while the control has the focus.
+  std::function<void(HeadlessBackend::Key)> on_key;
+  // The user asked to close a window.
+  std::function<void()> on_close;
+
+ protected:
+  // `self` is the peer as the core holds it; `form` is the peer of the control's form (null for
+  // a form).
+  HeadlessPeer(HeadlessBackend& backend, const ControlPeer& self, FormPeer* form);
+
+  // Gives the peer the keyboard focus; a click does too, where `TakeFocus` said so.
+  void TakeFocus() { backend_.focused_ = this; }
+  bool HasFocus() const { return backend_.focused_ == this; }
+
+  HeadlessBackend& backend_;
+  HeadlessBackend::Mirror mirror_;
+  // Whether a click gives the control the focus.
+  bool takes_focus_ = false;
+
+ private:
+  friend class HeadlessBackend;
+
+  const ControlPeer& self_;
+  FormPeer* form_;
+};
+
+// The backend that made `form`, the peer the core hands a control's factory function: each
+// program links one backend (headless_form_peer.cpp).
+HeadlessBackend& BackendOf(FormPeer& form);
 
 }  // namespace toolkit

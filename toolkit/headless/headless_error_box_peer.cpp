@@ -1,6 +1,6 @@
-#include "toolkit/form.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/peer/error_box_peer.h"
+#include "toolkit/peer/form_peer.h"
 
 namespace toolkit {
 namespace {
@@ -8,8 +8,8 @@ namespace {
 // The backend records and answers the box.
 class HeadlessErrorBoxPeer final : public ErrorBoxPeer {
  public:
-  HeadlessErrorBoxPeer(HeadlessBackend& backend, const TForm* owner)
-      : backend_(backend), owner_(owner != nullptr && owner->HandleAllocated() ? owner : nullptr) {}
+  HeadlessErrorBoxPeer(HeadlessBackend& backend, const FormPeer* owner)
+      : backend_(backend), owner_(owner) {}
 
   ErrorBoxAnswer Ask(std::string_view title, std::string_view text) override {
     return backend_.AskErrorBox(owner_, title, text);
@@ -17,13 +17,13 @@ class HeadlessErrorBoxPeer final : public ErrorBoxPeer {
 
  private:
   HeadlessBackend& backend_;
-  const TForm* owner_;
+  const FormPeer* owner_;
 };
 
 }  // namespace
 
-std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, const TForm* owner) {
-  return std::make_unique<HeadlessErrorBoxPeer>(HeadlessBackend::Of(backend), owner);
+std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, FormPeer* owner) {
+  return std::make_unique<HeadlessErrorBoxPeer>(HeadlessBackend::Downcast(backend), owner);
 }
 
 }  // namespace toolkit

@@ -1,17 +1,14 @@
 #include "toolkit/headless/headless_backend.h"
-#include "toolkit/image.h"
 #include "toolkit/peer/image_peer.h"
 #include "toolkit/raster.h"
 
 namespace toolkit {
 namespace {
 
-class HeadlessImagePeer final : public ImagePeer, private HeadlessBackend::Native {
+class HeadlessImagePeer final : public ImagePeer, private HeadlessPeer {
  public:
-  HeadlessImagePeer(TImage& image, HeadlessBackend& backend) : Native(backend, image) {
-    SetPicture(image.Picture().Graphic());
-    mirror_.accessible_name = image.Picture().FileName();
-  }
+  HeadlessImagePeer(HeadlessBackend& backend, FormPeer& form)
+      : HeadlessPeer(backend, *this, &form) {}
 
   void SetBounds(const Rect& bounds) override { mirror_.bounds = bounds; }
   void SetAccessibleName(std::string_view name) override { mirror_.accessible_name = name; }
@@ -30,8 +27,8 @@ class HeadlessImagePeer final : public ImagePeer, private HeadlessBackend::Nativ
 
 }  // namespace
 
-std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, Backend& backend) {
-  return std::make_unique<HeadlessImagePeer>(image, HeadlessBackend::Of(backend));
+std::unique_ptr<ImagePeer> CreateImagePeer(FormPeer& parent) {
+  return std::make_unique<HeadlessImagePeer>(BackendOf(parent), parent);
 }
 
 }  // namespace toolkit

@@ -1,16 +1,13 @@
 #include "toolkit/headless/headless_backend.h"
-#include "toolkit/label.h"
 #include "toolkit/peer/label_peer.h"
 
 namespace toolkit {
 namespace {
 
-class HeadlessLabelPeer final : public LabelPeer, private HeadlessBackend::Native {
+class HeadlessLabelPeer final : public LabelPeer, private HeadlessPeer {
  public:
-  HeadlessLabelPeer(TLabel& label, HeadlessBackend& backend) : Native(backend, label) {
-    mirror_.lines = label.Lines();
-    mirror_.accessible_name = label.AccessibleName();
-  }
+  HeadlessLabelPeer(HeadlessBackend& backend, FormPeer& form)
+      : HeadlessPeer(backend, *this, &form) {}
 
   void SetBounds(const Rect& bounds) override { mirror_.bounds = bounds; }
   void SetLines(const std::vector<LabelLine>& lines) override { mirror_.lines = lines; }
@@ -19,8 +16,8 @@ class HeadlessLabelPeer final : public LabelPeer, private HeadlessBackend::Nativ
 
 }  // namespace
 
-std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, Backend& backend) {
-  return std::make_unique<HeadlessLabelPeer>(label, HeadlessBackend::Of(backend));
+std::unique_ptr<LabelPeer> CreateLabelPeer(FormPeer& parent) {
+  return std::make_unique<HeadlessLabelPeer>(BackendOf(parent), parent);
 }
 
 }  // namespace toolkit

@@ -1,7 +1,6 @@
 #include <map>
 
 #include "toolkit/headless/headless_backend.h"
-#include "toolkit/list_box.h"
 #include "toolkit/peer/list_box_peer.h"
 
 namespace toolkit {
@@ -15,13 +14,15 @@ const std::map<Key, ListKey> kListKeys = {
     {Key::kEnd, ListKey::kEnd}, {Key::kEnter, ListKey::kEnter}, {Key::kSpace, ListKey::kSpace},
 };
 
-class HeadlessListBoxPeer final : public ListBoxPeer, private HeadlessBackend::Native {
+class HeadlessListBoxPeer final : public ListBoxPeer, private HeadlessPeer {
  public:
-  HeadlessListBoxPeer(TListBox& list, HeadlessBackend& backend) : Native(backend, list) {
-    SetItems(list.Items(), list.ItemHeight(), list.ItemIndex());
-    on_key = [&list, &backend](Key key) {
+  HeadlessListBoxPeer(HeadlessBackend& backend, FormPeer& form)
+      : HeadlessPeer(backend, *this, &form) {
+    takes_focus_ = true;
+    on_select = [this](int index) { backend_.Sink().SelectEvent(*this, index); };
+    on_key = [this](Key key) {
       auto it = kListKeys.find(key);
-      if (it != kListKeys.end()) backend.Sink()->ListKeyEvent(list, it->second);
+      if (it != kListKeys.end()) backend_.Sink().ListKeyEvent(*this, it->second);
     };
   }
 
@@ -32,12 +33,14 @@ class HeadlessListBoxPeer final : public ListBoxPeer, private HeadlessBackend::N
     mirror_.item_index = selected;
   }
   void SetItemIndex(int index) override { mirror_.item_index = index; }
+  void SetFocus() override { TakeFocus(); }
+  bool Focused() const override { return HasFocus(); }
 };
 
 }  // namespace
 
-std::unique_ptr<ListBoxPeer> CreateListBoxPeer(TListBox& list, Backend& backend) {
-  return std::make_unique<HeadlessListBoxPeer>(list, HeadlessBackend::Of(backend));
+std::unique_ptr<ListBoxPeer> CreateListBoxPeer(FormPeer& parent) {
+  return std::make_unique<HeadlessListBoxPeer>(BackendOf(parent), parent);
 }
 
 }  // namespace toolkit

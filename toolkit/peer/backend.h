@@ -23,7 +23,8 @@ class Backend {
   Backend& operator=(const Backend&) = delete;
   virtual ~Backend() = default;
 
-  // Starts the windowing layer. Input is reported to `sink` from then on.
+  // Starts the windowing layer. Input is reported to `sink` from then on; peers are made only
+  // after this.
   virtual void Initialize(EventSink& sink) = 0;
 
   // Size of one line of text in the default font of labels.

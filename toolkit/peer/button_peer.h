@@ -7,17 +7,16 @@
 
 namespace toolkit {
 
-class Backend;
-class TButton;
+class FormPeer;
 
 // A native push button, never the default or cancel button of its window. Its caption is shown
 // as it is.
-class ButtonPeer : public ControlPeer {
+class ButtonPeer : public WinControlPeer {
  public:
   virtual void SetCaption(std::string_view caption) = 0;
 };
 
-// Made for a button whose form's peer exists.
-std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, Backend& backend);
+// Made on the window of `parent`, with no caption and no size until the core sets them.
+std::unique_ptr<ButtonPeer> CreateButtonPeer(FormPeer& parent);
 
 }  // namespace toolkit

@@ -6,12 +6,12 @@
 namespace toolkit {
 
 class Backend;
-class TForm;
+class FormPeer;
 
 enum class ErrorBoxAnswer { kOk, kCancel };
 
 // The modal error box: the error icon, OK (the default) and Cancel. Escape and closing the box
-// answer Cancel.
+// answer Cancel. Screen readers know it by its title.
 class ErrorBoxPeer {
  public:
   ErrorBoxPeer() = default;
@@ -23,7 +23,7 @@ class ErrorBoxPeer {
   virtual ErrorBoxAnswer Ask(std::string_view title, std::string_view text) = 0;
 };
 
-// A box over `owner` when that form is on screen, else a box of its own.
-std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, const TForm* owner);
+// A box over the window of `owner`, else (null) a box of its own.
+std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, FormPeer* owner);
 
 }  // namespace toolkit

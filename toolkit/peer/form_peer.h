@@ -2,24 +2,24 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/peer/control_peer.h"
 
 namespace toolkit {
 
 class Backend;
-class TControl;
-class TForm;
 
-// A top-level window. Made before the peers of the form's controls, shown after them.
+// A top-level window. Made hidden before the peers of the form's controls, which are made on
+// it, and shown after them.
 class FormPeer : public ControlPeer {
  public:
   virtual void SetCaption(std::string_view caption) = 0;
-  // Puts the window on screen with the keyboard focus on `focus` (none when null), a control of
-  // the form whose peer exists.
-  virtual void Show(const TControl* focus) = 0;
+  // Puts the window on screen. `tab_order` holds the peers of the controls that take the
+  // keyboard focus, in the form's tab order; the first of them gets the focus.
+  virtual void Show(const std::vector<WinControlPeer*>& tab_order) = 0;
 };
 
-std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, Backend& backend);
+std::unique_ptr<FormPeer> CreateFormPeer(Backend& backend);
 
 }  // namespace toolkit

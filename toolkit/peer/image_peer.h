@@ -7,9 +7,8 @@
 
 namespace toolkit {
 
-class Backend;
+class FormPeer;
 class Raster;
-class TImage;
 
 // A picture area: the picture drawn at its own pixel size from the area's top-left corner and
 // cut at the area's edges; the rest of the area shows the form's background.
@@ -22,7 +21,7 @@ class ImagePeer : public ControlPeer {
   virtual void SetAccessibleName(std::string_view name) = 0;
 };
 
-// Made for an image whose form's peer exists.
-std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, Backend& backend);
+// Made on the window of `parent`, empty and unnamed until the core says otherwise.
+std::unique_ptr<ImagePeer> CreateImagePeer(FormPeer& parent);
 
 }  // namespace toolkit

@@ -11,8 +11,7 @@
 
 namespace toolkit {
 
-class Backend;
-class TLabel;
+class FormPeer;
 
 // One line of a label as the core laid it out: the text to draw (accelerator marks taken
 // out), its top edge in the label, and the byte offset of the character marked as the
@@ -34,7 +33,7 @@ class LabelPeer : public ControlPeer {
   virtual void SetAccessibleName(std::string_view name) = 0;
 };
 
-// Made for a label whose form's peer exists.
-std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, Backend& backend);
+// Made on the window of `parent`, without lines until the core lays them out.
+std::unique_ptr<LabelPeer> CreateLabelPeer(FormPeer& parent);
 
 }  // namespace toolkit

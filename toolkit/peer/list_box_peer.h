@@ -8,12 +8,11 @@
 
 namespace toolkit {
 
-class Backend;
-class TListBox;
+class FormPeer;
 
 // A native list of text lines with single selection. Every line is `row_height` pixels high
 // (0: the platform's own height).
-class ListBoxPeer : public ControlPeer {
+class ListBoxPeer : public WinControlPeer {
  public:
   // Replaces the lines; `selected` is the selected line afterwards (-1: none).
   virtual void SetItems(const std::vector<std::string>& items, int row_height, int selected) = 0;
@@ -21,7 +20,7 @@ class ListBoxPeer : public ControlPeer {
   virtual void SetItemIndex(int index) = 0;
 };
 
-// Made for a list box whose form's peer exists.
-std::unique_ptr<ListBoxPeer> CreateListBoxPeer(TListBox& list, Backend& backend);
+// Made on the window of `parent`, without lines until the core sets them.
+std::unique_ptr<ListBoxPeer> CreateListBoxPeer(FormPeer& parent);
 
 }  // namespace toolkit

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace toolkit {
@@ -13,8 +14,8 @@ namespace toolkit {
 // or never end.
 class InputFile {
  public:
-  // Throws FileOpenError "Unable to open file "<name>"".
-  explicit InputFile(const std::string& name);
+  // Null when there is no such regular file or it cannot be opened.
+  static std::unique_ptr<InputFile> Open(const std::string& name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -27,6 +28,8 @@ class InputFile {
   std::uint64_t Size() const { return size_; }
 
  private:
+  InputFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
+
   // The system's handle of the open file, a descriptor or a Windows HANDLE, in an integer wide
   // enough for either; each system's implementation converts it back.
   std::intptr_t handle_ = 0;

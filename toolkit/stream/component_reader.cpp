@@ -6,7 +6,6 @@
 
 #include "toolkit/class_info.h"
 #include "toolkit/exception.h"
-#include "toolkit/form.h"
 #include "toolkit/stream/stream_cursor.h"
 #include "toolkit/stream/stream_format.h"
 #include "toolkit/text/text.h"
@@ -31,7 +30,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 class ComponentReader {
  public:
-  ComponentReader(std::span<const std::uint8_t> stream, TForm& root)
+  ComponentReader(std::span<const std::uint8_t> stream, TComponent& root)
       : cursor_(stream), root_(root) {}
 
   void Read() {
@@ -41,7 +40,7 @@ class ComponentReader {
       cursor_.FailAt(header.offset, "the stream describes a " + header.class_name + ", not a " +
                                         root_.ClassType().name);
     }
-    Guard(header.offset, [&] { root_.SetName(header.name); });
+    ApplyAt(header.offset, [&] { root_.SetName(header.name); });
     Begin(root_);
     ReadProperties(root_);
     while (cursor_.PeekByte("the children of " + header.name) != 0) ReadChild();
@@ -90,11 +89,11 @@ class ComponentReader {
     }
     std::unique_ptr<TComponent> created = info->create();
     TComponent* child = nullptr;
-    Guard(header.offset, [&] {
+    ApplyAt(header.offset, [&] {
       created->SetName(header.name);
       child = &root_.InsertComponent(std::move(created));
     });
-    child->PlaceOn(root_);
+    ApplyAt(header.offset, [&] { child->PlaceOn(root_); });
     Begin(*child);
     ReadProperties(*child);
     if (cursor_.PeekByte("the children of " + header.name) != 0) {
@@ -146,7 +145,7 @@ class ComponentReader {
                      [&](const BooleanSetter& s) { ReadBoolean(component, qualified, s); },
                      [&](const StringSetter& s) {
                        std::string value = ReadString(qualified);
-                       Guard(offset, [&] { s.set(component, std::move(value)); });
+                       ApplyAt(offset, [&] { s.set(component, std::move(value)); });
                      },
                      [&](const StringListSetter& s) { ReadStringList(component, qualified, s); },
                      [&](const EventSetter& s) { ReadEvent(component, qualified, s); },
@@ -188,7 +187,7 @@ class ComponentReader {
                                  " is out of range (" + std::to_string(s.min) + " to " +
                                  std::to_string(s.max) + ")");
     }
-    Guard(offset, [&] { s.set(component, value); });
+    ApplyAt(offset, [&] { s.set(component, value); });
   }
 
   void ReadBoolean(TComponent& component, const std::string& property, const BooleanSetter& s) {
@@ -198,7 +197,7 @@ class ComponentReader {
         type != static_cast<std::uint8_t>(ValueType::kTrue)) {
       WrongType(offset, type, property, "True or False");
     }
-    Guard(offset, [&] { s.set(component, type == static_cast<std::uint8_t>(ValueType::kTrue)); });
+    ApplyAt(offset, [&] { s.set(component, type == static_cast<std::uint8_t>(ValueType::kTrue)); });
   }
 
   std::string ReadString(const std::string& property) {
@@ -239,7 +238,7 @@ class ComponentReader {
       if (item_type == static_cast<std::uint8_t>(ValueType::kNull)) break;
       items.push_back(ReadStringPayload(item_offset, item_type, property));
     }
-    Guard(offset, [&] { s.set(component, std::move(items)); });
+    ApplyAt(offset, [&] { s.set(component, std::move(items)); });
   }
 
   void ReadEvent(TComponent& component, const std::string& property, const EventSetter& s) {
@@ -253,12 +252,12 @@ class ComponentReader {
         cursor_.FailAt(offset, root_.ClassType().name + " has no published method " + method_name +
                                    " for " + property);
       }
-      TForm& form = root_;
-      handler = [method, &form](TObject* sender) { method->call(form, sender); };
+      TComponent& root = root_;
+      handler = [method, &root](TObject* sender) { method->call(root, sender); };
     } else if (type != static_cast<std::uint8_t>(ValueType::kNil)) {
       WrongType(offset, type, property, "a method name");
     }
-    Guard(offset, [&] { s.set(component, std::move(handler)); });
+    ApplyAt(offset, [&] { s.set(component, std::move(handler)); });
   }
 
   void Begin(TComponent& component) {
@@ -266,9 +265,9 @@ class ComponentReader {
     loading_.push_back(&component);
   }
 
-  // Gives an error raised while applying a value the offset of that value.
+  // Applies what was read at `offset`; an error raised meanwhile is reported at that offset.
   template <class F>
-  void Guard(std::size_t offset, F&& apply) {
+  void ApplyAt(std::size_t offset, F&& apply) {
     try {
       apply();
     } catch (const StreamError&) {
@@ -279,13 +278,13 @@ class ComponentReader {
   }
 
   StreamCursor cursor_;
-  TForm& root_;
+  TComponent& root_;
   std::vector<TComponent*> loading_;
 };
 
 }  // namespace
 
-void ReadRootComponent(std::span<const std::uint8_t> stream, TForm& root) {
+void ReadRootComponent(std::span<const std::uint8_t> stream, TComponent& root) {
   ComponentReader(stream, root).Read();
 }
 

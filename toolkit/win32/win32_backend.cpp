@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "toolkit/exception.h"
-#include "toolkit/form.h"
 #include "toolkit/platform/win32/utf16.h"
-#include "toolkit/win32/win32_client_accessible.h"
 
 // After <windows.h>, which it needs.
 #include <commctrl.h>
@@ -52,78 +50,66 @@ std::wstring DoubledAmpersands(std::wstring_view text) {
   return shown;
 }
 
-Win32Backend::Native::Native(Win32Backend& backend, TControl& control,
-                             std::string_view accessible_name)
-    : backend_(backend),
-      control_(control),
-      drawn_(control.BoundsRect()),
-      accessible_name_(Utf8ToUtf16(accessible_name)) {
-  backend_.natives_[&control] = this;
+Win32Peer::Win32Peer(Win32Backend& backend, const ControlPeer& self, Win32Peer* form)
+    : backend_(backend), self_(self), form_(form) {
+  if (form_ != nullptr) form_->children_.push_back(this);
 }
 
-Win32Backend::Native::~Native() {
-  backend_.natives_.erase(&control_);
+Win32Peer::~Win32Peer() {
   if (window_ != nullptr) {
     HWND window = window_;
     DetachWindow();
     DestroyWindow(window);
-  } else if (control_.Parent() != nullptr) {
+  } else if (form_ != nullptr) {
     // A drawn control leaves nothing behind.
     Invalidate();
   }
+  if (form_ != nullptr) std::erase(form_->children_, this);
 }
 
-void Win32Backend::Native::AttachWindow(HWND window) {
+void Win32Peer::AttachWindow(HWND window) {
   window_ = window;
   backend_.windows_[window] = this;
 }
 
-void Win32Backend::Native::DetachWindow() {
+void Win32Peer::DetachWindow() {
   if (window_ != nullptr) backend_.windows_.erase(window_);
   window_ = nullptr;
 }
 
-void Win32Backend::Native::CreateChild(const wchar_t* window_class, DWORD style, DWORD ex_style,
-                                       const std::wstring& text) {
+void Win32Peer::CreateChild(const wchar_t* window_class, DWORD style, DWORD ex_style) {
   HWND form_window = FormWindow();
-  if (form_window == nullptr) {
-    throw Exception("The window of " + control_.Name() + " needs its form's window");
-  }
-  const Rect& bounds = control_.BoundsRect();
+  if (form_window == nullptr) throw Exception("A control's window needs its form's window");
   HWND window = CreateWindowExW(
-      ex_style, window_class, text.c_str(), style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, bounds.left,
-      bounds.top, bounds.width, bounds.height, form_window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(backend_.next_control_id_++)),
+      ex_style, window_class, L"", style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
+      form_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(backend_.next_control_id_++)),
       backend_.instance_, nullptr);
-  if (window == nullptr) throw Exception("Unable to create the window of " + control_.Name());
+  if (window == nullptr) throw Exception("Unable to create a control's window");
   AttachWindow(window);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.font_), FALSE);
 }
 
-void Win32Backend::Native::Place(const Rect& bounds) {
+void Win32Peer::Place(const Rect& bounds) {
   if (window_ != nullptr) {
+    bounds_ = bounds;
     MoveWindow(window_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
     return;
   }
   Invalidate();
-  drawn_ = bounds;
+  bounds_ = bounds;
   Invalidate();
 }
 
-HWND Win32Backend::Native::FormWindow() const {
-  const TForm* form = control_.Parent();
-  Native* form_native = form != nullptr ? backend_.Find(*form) : nullptr;
-  return form_native != nullptr ? form_native->window_ : nullptr;
-}
+HWND Win32Peer::FormWindow() const { return form_ != nullptr ? form_->window_ : nullptr; }
 
-void Win32Backend::Native::SetDrawnAccessibleName(std::string_view name) {
+void Win32Peer::SetDrawnAccessibleName(std::string_view name) {
   std::wstring changed = Utf8ToUtf16(name);
   if (changed == accessible_name_) return;
   accessible_name_ = std::move(changed);
-  const TForm* form = control_.Parent();
+  // Nobody watches a window that is not on screen yet.
   HWND form_window = FormWindow();
-  if (form == nullptr || form_window == nullptr) return;
-  const std::vector<const Native*> children = ClientChildren(backend_, *form);
+  if (form_window == nullptr || !IsWindowVisible(form_window)) return;
+  const std::vector<Win32Peer*>& children = form_->children_;
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (children[i] == this) {
       NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, form_window, OBJID_CLIENT, static_cast<LONG>(i + 1));
@@ -132,18 +118,22 @@ void Win32Backend::Native::SetDrawnAccessibleName(std::string_view name) {
   }
 }
 
-void Win32Backend::Native::Invalidate() const {
+void Win32Peer::Invalidate() const {
   HWND form_window = FormWindow();
   if (form_window == nullptr) return;
-  const RECT rect{drawn_.left, drawn_.top, drawn_.left + drawn_.width, drawn_.top + drawn_.height};
+  const RECT rect{bounds_.left, bounds_.top, bounds_.Right(), bounds_.Bottom()};
   InvalidateRect(form_window, &rect, TRUE);
 }
+
+void Win32Peer::GiveFocus() const {
+  if (window_ != nullptr) SetFocus(window_);
+}
+
+bool Win32Peer::HasFocus() const { return window_ != nullptr && GetFocus() == window_; }
 
 Win32Backend::Win32Backend() : instance_(GetModuleHandleW(nullptr)) {}
 
 Win32Backend::~Win32Backend() {
-  // The application that received events is being destroyed around this object.
-  sink_ = nullptr;
   if (class_registered_) UnregisterClassW(kFormClass, instance_);
   if (big_icon_ != nullptr) DestroyIcon(big_icon_);
   if (small_icon_ != nullptr) DestroyIcon(small_icon_);
@@ -155,7 +145,9 @@ Win32Backend::~Win32Backend() {
   if (com_initialized_) CoUninitialize();
 }
 
-Win32Backend& Win32Backend::Of(Backend& backend) { return static_cast<Win32Backend&>(backend); }
+Win32Backend& Win32Backend::Downcast(Backend& backend) {
+  return static_cast<Win32Backend&>(backend);
+}
 
 void Win32Backend::Initialize(EventSink& sink) {
   if (!initialized_) {
@@ -227,17 +219,7 @@ TextSize Win32Backend::MeasureLine(std::string_view line) {
   return {size.cx, line_height_};
 }
 
-Win32Backend::Native* Win32Backend::Find(const TControl& control) const {
-  auto it = natives_.find(&control);
-  return it == natives_.end() ? nullptr : it->second;
-}
-
-HWND Win32Backend::WindowOf(const TControl& control) const {
-  const Native* native = Find(control);
-  return native != nullptr ? native->Window() : nullptr;
-}
-
-Win32Backend::Native* Win32Backend::FindByWindow(HWND window) const {
+Win32Peer* Win32Backend::FindByWindow(HWND window) const {
   auto it = windows_.find(window);
   return it == windows_.end() ? nullptr : it->second;
 }
@@ -245,10 +227,10 @@ Win32Backend::Native* Win32Backend::FindByWindow(HWND window) const {
 bool Win32Backend::PreTranslate(MSG& message) {
   if (message.hwnd == nullptr) return false;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  Native* form = FindByWindow(root);
-  if (form == nullptr || form->Control().Parent() != nullptr) return false;
+  Win32Peer* form = FindByWindow(root);
+  if (form == nullptr || !form->IsForm()) return false;
   if (message.message == WM_KEYDOWN) {
-    Native* target = FindByWindow(message.hwnd);
+    Win32Peer* target = FindByWindow(message.hwnd);
     if (target != nullptr && target != form && target->KeyDown(message)) return true;
   }
   return IsDialogMessageW(root, &message) != FALSE;
@@ -261,7 +243,7 @@ void Win32Backend::Run() {
     // Once everything pending after some input is handled, redrawing included.
     if (input_since_idle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
       input_since_idle = false;
-      if (sink_ != nullptr) sink_->IdleEvent();
+      Sink().IdleEvent();
       continue;
     }
     const BOOL result = GetMessageW(&message, nullptr, 0, 0);

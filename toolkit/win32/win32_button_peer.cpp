@@ -1,4 +1,3 @@
-#include "toolkit/button.h"
 #include "toolkit/peer/button_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
@@ -11,11 +10,11 @@ std::wstring ButtonText(std::string_view caption) {
   return DoubledAmpersands(win32::Utf8ToUtf16(caption));
 }
 
-class Win32ButtonPeer final : public ButtonPeer, private Win32Backend::Native {
+// A native push button, never the window's default; mouse, Space and Enter click it.
+class Win32ButtonPeer final : public ButtonPeer, private Win32Peer {
  public:
-  Win32ButtonPeer(TButton& button, Win32Backend& backend)
-      : Native(backend, button), button_(button) {
-    CreateChild(L"BUTTON", BS_PUSHBUTTON, 0, ButtonText(button.Caption()));
+  explicit Win32ButtonPeer(Win32Peer& form) : Win32Peer(form.MadeBy(), *this, &form) {
+    CreateChild(L"BUTTON", BS_PUSHBUTTON, 0);
   }
 
   void SetBounds(const Rect& bounds) override { Place(bounds); }
@@ -25,7 +24,7 @@ class Win32ButtonPeer final : public ButtonPeer, private Win32Backend::Native {
   }
 
   void Command(WORD code) override {
-    if (code == BN_CLICKED) backend_.Sink()->ClickEvent(button_);
+    if (code == BN_CLICKED) backend_.Sink().ClickEvent(*this);
   }
 
   bool KeyDown(const MSG& message) override {
@@ -36,14 +35,14 @@ class Win32ButtonPeer final : public ButtonPeer, private Win32Backend::Native {
     return true;
   }
 
- private:
-  TButton& button_;
+  void SetFocus() override { GiveFocus(); }
+  bool Focused() const override { return HasFocus(); }
 };
 
 }  // namespace
 
-std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, Backend& backend) {
-  return std::make_unique<Win32ButtonPeer>(button, Win32Backend::Of(backend));
+std::unique_ptr<ButtonPeer> CreateButtonPeer(FormPeer& parent) {
+  return std::make_unique<Win32ButtonPeer>(Win32PeerOf(parent));
 }
 
 }  // namespace toolkit

@@ -2,13 +2,10 @@
 
 #include <cstddef>
 #include <string>
-
-#include "toolkit/form.h"
+#include <vector>
 
 namespace toolkit {
 namespace {
-
-using Native = Win32Backend::Native;
 
 VARIANT ChildId(LONG id) {
   VARIANT variant;
@@ -41,14 +38,6 @@ HRESULT WindowVariant(HWND window, VARIANT* out) {
 
 }  // namespace
 
-std::vector<const Native*> ClientChildren(const Win32Backend& backend, const TForm& form) {
-  std::vector<const Native*> children;
-  for (const TControl* control : form.Controls()) {
-    if (const Native* native = backend.Find(*control)) children.push_back(native);
-  }
-  return children;
-}
-
 // The accessible object of one form's client area. Called only on the form's thread: COM hands
 // calls from other processes to it through the thread's message loop. COM interfaces have no
 // virtual destructor; the object deletes itself, as its own final class, on its last Release.
@@ -56,15 +45,14 @@ std::vector<const Native*> ClientChildren(const Win32Backend& backend, const TFo
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class ClientAccessible final : public IAccessible {
  public:
-  ClientAccessible(Win32Backend& backend, const TForm& form, HWND window, IAccessible* standard)
-      : backend_(&backend), form_(&form), window_(window), standard_(standard) {}
+  ClientAccessible(const Win32Peer& form, HWND window, IAccessible* standard)
+      : form_(&form), window_(window), standard_(standard) {}
 
   ClientAccessible(const ClientAccessible&) = delete;
   ClientAccessible& operator=(const ClientAccessible&) = delete;
 
   // The window is going: the object answers nothing more and lets go of the standard object.
   void Disconnect() {
-    backend_ = nullptr;
     form_ = nullptr;
     window_ = nullptr;
     if (standard_ != nullptr) {
@@ -133,7 +121,7 @@ class ClientAccessible final : public IAccessible {
     if (count == nullptr) return E_POINTER;
     *count = 0;
     if (!Connected()) return CO_E_OBJNOTCONNECTED;
-    *count = static_cast<LONG>(ClientChildren(*backend_, *form_).size());
+    *count = static_cast<LONG>(form_->Children().size());
     return S_OK;
   }
 
@@ -141,7 +129,7 @@ class ClientAccessible final : public IAccessible {
     if (child == nullptr) return E_POINTER;
     *child = nullptr;
     if (!Connected()) return CO_E_OBJNOTCONNECTED;
-    const Native* native = Child(id);
+    const Win32Peer* native = Child(id);
     if (native == nullptr) return E_INVALIDARG;
     // A drawn control is a simple element: it is addressed through this object.
     if (native->Window() == nullptr) return S_FALSE;
@@ -151,7 +139,7 @@ class ClientAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT id, BSTR* name) override {
     return Text(
         id, name, [&](IAccessible* object, VARIANT at) { return object->get_accName(at, name); },
-        [](const Native& native) { return native.AccessibleName(); });
+        [](const Win32Peer& native) { return native.AccessibleName(); });
   }
 
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT id, BSTR* value) override {
@@ -174,7 +162,7 @@ class ClientAccessible final : public IAccessible {
     VariantInit(role);
     return Ask(
         id, [&](IAccessible* object, VARIANT at) { return object->get_accRole(at, role); },
-        [&](const Native& native) {
+        [&](const Win32Peer& native) {
           *role = ChildId(native.AccessibleRole());
           return S_OK;
         });
@@ -185,7 +173,7 @@ class ClientAccessible final : public IAccessible {
     VariantInit(state);
     return Ask(
         id, [&](IAccessible* object, VARIANT at) { return object->get_accState(at, state); },
-        [&](const Native&) {
+        [&](const Win32Peer&) {
           // Text and pictures drawn on the form: shown, never focused, never edited.
           *state = ChildId(STATE_SYSTEM_READONLY);
           return S_OK;
@@ -205,7 +193,7 @@ class ClientAccessible final : public IAccessible {
     return Ask(
         id,
         [&](IAccessible* object, VARIANT at) { return object->get_accHelpTopic(file, at, topic); },
-        [](const Native&) { return S_FALSE; });
+        [](const Win32Peer&) { return S_FALSE; });
   }
 
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT id, BSTR* shortcut) override {
@@ -242,7 +230,7 @@ class ClientAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT id) override {
     return Ask(
         id, [&](IAccessible* object, VARIANT at) { return object->accSelect(flags, at); },
-        [](const Native&) { return DISP_E_MEMBERNOTFOUND; });
+        [](const Win32Peer&) { return DISP_E_MEMBERNOTFOUND; });
   }
 
   HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
@@ -256,9 +244,9 @@ class ClientAccessible final : public IAccessible {
         [&](IAccessible* object, VARIANT at) {
           return object->accLocation(left, top, width, height, at);
         },
-        [&](const Native& native) {
+        [&](const Win32Peer& native) {
           // The control's bounds on the client area, on the screen.
-          const Rect& bounds = native.Control().BoundsRect();
+          const Rect& bounds = native.Bounds();
           POINT corner{bounds.left, bounds.top};
           if (!ClientToScreen(window_, &corner)) return E_FAIL;
           *left = corner.x;
@@ -274,7 +262,7 @@ class ClientAccessible final : public IAccessible {
     VariantInit(end);
     if (!Connected()) return CO_E_OBJNOTCONNECTED;
     if (start.vt != VT_I4) return E_INVALIDARG;
-    const std::vector<const Native*> children = ClientChildren(*backend_, *form_);
+    const std::vector<Win32Peer*>& children = form_->Children();
     const LONG count = static_cast<LONG>(children.size());
     if (start.lVal == CHILDID_SELF) {
       if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) {
@@ -314,13 +302,10 @@ class ClientAccessible final : public IAccessible {
     HWND window = ChildWindowFromPointEx(window_, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
     if (window != nullptr && window != window_) return WindowVariant(window, hit);
     // Of drawn controls that overlap, the one drawn last is on top.
-    const std::vector<const Native*> children = ClientChildren(*backend_, *form_);
+    const std::vector<Win32Peer*>& children = form_->Children();
     LONG found = CHILDID_SELF;
     for (std::size_t i = 0; i < children.size(); ++i) {
-      const Rect& bounds = children[i]->Control().BoundsRect();
-      if (children[i]->Window() == nullptr && point.x >= bounds.left &&
-          point.x < bounds.left + bounds.width && point.y >= bounds.top &&
-          point.y < bounds.top + bounds.height) {
+      if (children[i]->Window() == nullptr && children[i]->Bounds().Contains(point.x, point.y)) {
         found = static_cast<LONG>(i + 1);
       }
     }
@@ -331,7 +316,7 @@ class ClientAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT id) override {
     return Ask(
         id, [&](IAccessible* object, VARIANT at) { return object->accDoDefaultAction(at); },
-        [](const Native&) { return DISP_E_MEMBERNOTFOUND; });
+        [](const Win32Peer&) { return DISP_E_MEMBERNOTFOUND; });
   }
 
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return DISP_E_MEMBERNOTFOUND; }
@@ -346,15 +331,15 @@ class ClientAccessible final : public IAccessible {
   bool Connected() const { return standard_ != nullptr; }
 
   // The control a child identifier names; null for the client area itself and for no child.
-  const Native* Child(const VARIANT& id) const {
+  const Win32Peer* Child(const VARIANT& id) const {
     if (id.vt != VT_I4 || id.lVal == CHILDID_SELF) return nullptr;
-    const std::vector<const Native*> children = ClientChildren(*backend_, *form_);
+    const std::vector<Win32Peer*>& children = form_->Children();
     if (id.lVal < 1 || id.lVal > static_cast<LONG>(children.size())) return nullptr;
     return children[static_cast<std::size_t>(id.lVal - 1)];
   }
 
   // A child as clients expect it: its window's object, or its identifier for a drawn control.
-  static HRESULT ChildVariant(const std::vector<const Native*>& children, LONG id, VARIANT* out) {
+  static HRESULT ChildVariant(const std::vector<Win32Peer*>& children, LONG id, VARIANT* out) {
     HWND window = children[static_cast<std::size_t>(id - 1)]->Window();
     if (window != nullptr) return WindowVariant(window, out);
     *out = ChildId(id);
@@ -369,7 +354,7 @@ class ClientAccessible final : public IAccessible {
     if (!Connected()) return CO_E_OBJNOTCONNECTED;
     if (id.vt != VT_I4) return E_INVALIDARG;
     if (id.lVal == CHILDID_SELF) return ask(standard_, id);
-    const Native* child = Child(id);
+    const Win32Peer* child = Child(id);
     if (child == nullptr) return E_INVALIDARG;
     if (child->Window() == nullptr) return drawn(*child);
     IAccessible* object = nullptr;
@@ -386,7 +371,7 @@ class ClientAccessible final : public IAccessible {
   HRESULT Text(const VARIANT& id, BSTR* text, AskObject&& ask, DrawnText&& drawn) {
     if (text == nullptr) return E_POINTER;
     *text = nullptr;
-    return Ask(id, ask, [&](const Native& native) {
+    return Ask(id, ask, [&](const Win32Peer& native) {
       const std::wstring value = drawn(native);
       if (value.empty()) return S_FALSE;
       *text = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
@@ -394,7 +379,7 @@ class ClientAccessible final : public IAccessible {
     });
   }
 
-  static std::wstring NoText(const Native&) { return {}; }
+  static std::wstring NoText(const Win32Peer&) { return {}; }
 
   ITypeInfo* TypeInfo() {
     if (type_info_ == nullptr && !type_info_tried_) {
@@ -411,8 +396,7 @@ class ClientAccessible final : public IAccessible {
   }
 
   LONG references_ = 1;
-  Win32Backend* backend_;
-  const TForm* form_;
+  const Win32Peer* form_;
   HWND window_;
   IAccessible* standard_;
   ITypeInfo* type_info_ = nullptr;
@@ -420,7 +404,7 @@ class ClientAccessible final : public IAccessible {
 };
 #pragma GCC diagnostic pop
 
-LRESULT ClientAccessibility::Answer(HWND window, WPARAM wparam) {
+LRESULT ClientAccessibleHolder::Answer(HWND window, WPARAM wparam) {
   if (object_ == nullptr) {
     IAccessible* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
@@ -428,14 +412,14 @@ LRESULT ClientAccessibility::Answer(HWND window, WPARAM wparam) {
         standard == nullptr) {
       return 0;
     }
-    object_ = new ClientAccessible(backend_, form_, window, standard);
+    object_ = new ClientAccessible(form_, window, standard);
   }
   // LresultFromObject takes a reference of its own for the client.
   const LRESULT result = LresultFromObject(__uuidof(IAccessible), wparam, object_);
   return result > 0 ? result : 0;
 }
 
-void ClientAccessibility::Disconnect() {
+void ClientAccessibleHolder::Disconnect() {
   if (object_ == nullptr) return;
   object_->Disconnect();
   // Clients in other processes are cut off now; their proxies then fail every call.

@@ -7,29 +7,23 @@
 // control the form draws as a simple element (a child identifier of this object) with its peer's
 // role and name.
 
-#include <vector>
-
 #include "toolkit/win32/win32_backend.h"
 
 namespace toolkit {
 
-class TForm;
 class ClientAccessible;
 
-// The controls that are children of the form's accessible object, in child-identifier order: a
-// control's child identifier is its position here, counted from 1.
-std::vector<const Win32Backend::Native*> ClientChildren(const Win32Backend& backend,
-                                                        const TForm& form);
-
-// The form's accessible object, made when a client first asks for it. The form's window answers
-// WM_GETOBJECT through it and disconnects it when the window goes; clients that still hold the
-// object then get CO_E_OBJNOTCONNECTED, or an error from COM for those in other processes.
-class ClientAccessibility {
+// Holds the form's accessible object, made when a client first asks for it; its children are the
+// form peer's children, a control's child identifier being its position there, counted from 1.
+// The form's window answers WM_GETOBJECT through it and disconnects it when the window goes;
+// clients that still hold the object then get CO_E_OBJNOTCONNECTED, or an error from COM for
+// those in other processes.
+class ClientAccessibleHolder {
  public:
-  ClientAccessibility(Win32Backend& backend, const TForm& form) : backend_(backend), form_(form) {}
-  ~ClientAccessibility() { Disconnect(); }
-  ClientAccessibility(const ClientAccessibility&) = delete;
-  ClientAccessibility& operator=(const ClientAccessibility&) = delete;
+  explicit ClientAccessibleHolder(const Win32Peer& form) : form_(form) {}
+  ~ClientAccessibleHolder() { Disconnect(); }
+  ClientAccessibleHolder(const ClientAccessibleHolder&) = delete;
+  ClientAccessibleHolder& operator=(const ClientAccessibleHolder&) = delete;
 
   // The answer to WM_GETOBJECT for the client area of `window`; 0 where the window's default
   // answer (Windows' standard object) must do.
@@ -37,8 +31,7 @@ class ClientAccessibility {
   void Disconnect();
 
  private:
-  Win32Backend& backend_;
-  const TForm& form_;
+  const Win32Peer& form_;
   ClientAccessible* object_ = nullptr;
 };
 

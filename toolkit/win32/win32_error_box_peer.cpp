@@ -1,12 +1,12 @@
-#include "toolkit/form.h"
 #include "toolkit/peer/error_box_peer.h"
+#include "toolkit/peer/form_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
 
 namespace toolkit {
 namespace {
 
-// MessageBoxW runs the box and its own message loop.
+// The modal error box: MessageBoxW with OK and Cancel, which runs its own message loop.
 class Win32ErrorBoxPeer final : public ErrorBoxPeer {
  public:
   explicit Win32ErrorBoxPeer(HWND owner) : owner_(owner) {}
@@ -24,9 +24,9 @@ class Win32ErrorBoxPeer final : public ErrorBoxPeer {
 
 }  // namespace
 
-std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, const TForm* owner) {
-  return std::make_unique<Win32ErrorBoxPeer>(
-      owner != nullptr ? Win32Backend::Of(backend).WindowOf(*owner) : nullptr);
+std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend&, FormPeer* owner) {
+  return std::make_unique<Win32ErrorBoxPeer>(owner != nullptr ? Win32PeerOf(*owner).Window()
+                                                              : nullptr);
 }
 
 }  // namespace toolkit

@@ -1,5 +1,4 @@
 #include "toolkit/exception.h"
-#include "toolkit/form.h"
 #include "toolkit/peer/form_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
@@ -33,18 +32,19 @@ class PaintScope {
   HDC dc_;
 };
 
-class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
+// A top-level sizeable window whose outer corner is at the form's Left/Top and whose client area
+// is Width x Height, never centred; the caption as title; the icon group "MAINICON" of the
+// executable as its big and small icon, when there is one. Closing it asks the core, which
+// decides; so do Tab and Shift+Tab.
+class Win32FormPeer final : public FormPeer, private Win32Peer {
  public:
-  Win32FormPeer(TForm& form, Win32Backend& backend)
-      : Native(backend, form), form_(form), accessibility_(backend, form) {
-    const SIZE outer = OuterSize(form.Width(), form.Height());
-    // Placed exactly where the form says, the frame's outer corner at Left, Top. The window
+  explicit Win32FormPeer(Win32Backend& backend)
+      : Win32Peer(backend, *this, nullptr), accessible_(*this) {
+    // Placed by the core before it is shown, the frame's outer corner at Left, Top. The window
     // procedure finds this peer from the creation parameter on.
-    HWND window =
-        CreateWindowExW(kFormExStyle, Win32Backend::kFormClass,
-                        win32::Utf8ToUtf16(form.Caption()).c_str(), kFormStyle, form.Left(),
-                        form.Top(), outer.cx, outer.cy, nullptr, nullptr, backend.Instance(), this);
-    if (window == nullptr) throw Exception("Unable to create the window of " + form.Name());
+    HWND window = CreateWindowExW(kFormExStyle, Win32Backend::kFormClass, L"", kFormStyle, 0, 0, 0,
+                                  0, nullptr, nullptr, backend.Instance(), this);
+    if (window == nullptr) throw Exception("Unable to create a form's window");
   }
 
   // The window goes while the whole peer is still there to answer its last messages.
@@ -63,18 +63,20 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
     if (window_ != nullptr) SetWindowTextW(window_, win32::Utf8ToUtf16(caption).c_str());
   }
 
-  void Show(const TControl* focus) override {
+  void Show(const std::vector<WinControlPeer*>& tab_order) override {
     // The dialog manager moves the focus along the windows' z-order: make that the tab order.
-    for (const TControl* control : form_.TabList()) {
-      if (HWND child = backend_.WindowOf(*control)) {
+    for (const WinControlPeer* control : tab_order) {
+      if (HWND child = ChildWindow(*control)) {
         SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
     }
-    if (focus != nullptr) focus_ = backend_.WindowOf(*focus);
+    if (!tab_order.empty()) focus_ = ChildWindow(*tab_order.front());
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
     if (focus_ != nullptr) SetFocus(focus_);
   }
+
+  Win32Peer& Record() { return *this; }
 
   static LRESULT Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     if (message == WM_NCCREATE) {
@@ -88,7 +90,7 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
     if (message == WM_NCDESTROY) {
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      self->accessibility_.Disconnect();
+      self->accessible_.Disconnect();
       self->DetachWindow();
       return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -114,7 +116,7 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
         break;
       case WM_CLOSE:
         // The core decides; the window goes only when the form does.
-        if (EventSink* sink = backend_.Sink()) sink->CloseEvent(form_);
+        backend_.Sink().CloseEvent(*this);
         return 0;
       case WM_PAINT:
         PaintForm();
@@ -128,7 +130,7 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
       case WM_GETOBJECT:
         // Object identifiers are 32-bit values, negative ones included.
         if (static_cast<DWORD>(lparam) == static_cast<DWORD>(OBJID_CLIENT)) {
-          if (const LRESULT object = accessibility_.Answer(window_, wparam)) return object;
+          if (const LRESULT object = accessible_.Answer(window_, wparam)) return object;
         }
         break;
       case WM_NEXTDLGCTL:
@@ -157,28 +159,29 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
   }
 
   void RouteCommand(WPARAM wparam, HWND child_window) {
-    Native* child = backend_.FindByWindow(child_window);
+    Win32Peer* child = backend_.FindByWindow(child_window);
     // The dialog manager sends IDOK or IDCANCEL naming whatever control has the focus; only a
     // control's notification under its own identifier is input to it.
-    if (child == nullptr || child == this || GetDlgCtrlID(child_window) != LOWORD(wparam) ||
-        backend_.Sink() == nullptr) {
-      return;
-    }
+    if (child == nullptr || child == this || GetDlgCtrlID(child_window) != LOWORD(wparam)) return;
     child->Command(HIWORD(wparam));
   }
 
   void MoveFocus(WPARAM wparam, LPARAM lparam) {
-    HWND target = nullptr;
-    if (LOWORD(lparam) != 0) {
-      target = reinterpret_cast<HWND>(wparam);
-    } else {
-      // Tab (wparam 0) or Shift+Tab, in the core's own tab order.
-      Native* current = backend_.FindByWindow(GetFocus());
-      const TControl* next =
-          form_.FindNextControl(current != nullptr ? &current->Control() : nullptr, wparam == 0);
-      if (next != nullptr) target = backend_.WindowOf(*next);
+    if (LOWORD(lparam) == 0) {
+      // Tab (wparam 0) or Shift+Tab: the core moves the focus, in its own tab order.
+      backend_.Sink().TabEvent(*this, wparam == 0);
+      return;
     }
+    HWND target = reinterpret_cast<HWND>(wparam);
     if (target != nullptr && IsChild(window_, target)) SetFocus(target);
+  }
+
+  // The window of one of the form's controls.
+  HWND ChildWindow(const ControlPeer& control) const {
+    for (const Win32Peer* child : Children()) {
+      if (&child->Self() == &control) return child->Window();
+    }
+    return nullptr;
   }
 
   void PaintForm() const {
@@ -188,14 +191,11 @@ class Win32FormPeer final : public FormPeer, private Win32Backend::Native {
     const HGDIOBJ old_font = SelectObject(dc, backend_.Font());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    for (const TControl* control : form_.Controls()) {
-      if (const Native* native = backend_.Find(*control)) native->Paint(dc);
-    }
+    for (const Win32Peer* child : Children()) child->Paint(dc);
     SelectObject(dc, old_font);
   }
 
-  TForm& form_;
-  ClientAccessibility accessibility_;
+  ClientAccessibleHolder accessible_;
   // The control that had the focus when the window was last deactivated.
   HWND focus_ = nullptr;
 };
@@ -207,8 +207,10 @@ LRESULT CALLBACK FormWindowProcedure(HWND window, UINT message, WPARAM wparam,
   return Win32FormPeer::Procedure(window, message, wparam, lparam);
 }
 
-std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, Backend& backend) {
-  return std::make_unique<Win32FormPeer>(form, Win32Backend::Of(backend));
+Win32Peer& Win32PeerOf(FormPeer& form) { return static_cast<Win32FormPeer&>(form).Record(); }
+
+std::unique_ptr<FormPeer> CreateFormPeer(Backend& backend) {
+  return std::make_unique<Win32FormPeer>(Win32Backend::Downcast(backend));
 }
 
 }  // namespace toolkit

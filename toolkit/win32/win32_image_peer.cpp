@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "toolkit/image.h"
 #include "toolkit/peer/image_peer.h"
 #include "toolkit/raster.h"
 #include "toolkit/win32/win32_backend.h"
@@ -8,12 +7,11 @@
 namespace toolkit {
 namespace {
 
-class Win32ImagePeer final : public ImagePeer, private Win32Backend::Native {
+// The core's raster drawn by the form, unscaled at the area's top-left corner, clipped to the
+// area.
+class Win32ImagePeer final : public ImagePeer, private Win32Peer {
  public:
-  Win32ImagePeer(TImage& image, Win32Backend& backend)
-      : Native(backend, image, image.Picture().FileName()), picture_(image.Picture().Graphic()) {
-    Invalidate();
-  }
+  explicit Win32ImagePeer(Win32Peer& form) : Win32Peer(form.MadeBy(), *this, &form) {}
 
   void SetBounds(const Rect& bounds) override { Place(bounds); }
 
@@ -28,7 +26,7 @@ class Win32ImagePeer final : public ImagePeer, private Win32Backend::Native {
   void Paint(HDC dc) const override {
     const Raster* picture = picture_;
     if (picture == nullptr || picture->Empty()) return;
-    const Rect& bounds = control_.BoundsRect();
+    const Rect& bounds = Bounds();
     // Only the rows that show are handed over, described as a top-down DIB of their own.
     const int width = std::min(picture->Width(), bounds.width);
     const int height = std::min(picture->Height(), bounds.height);
@@ -47,13 +45,13 @@ class Win32ImagePeer final : public ImagePeer, private Win32Backend::Native {
   }
 
  private:
-  const Raster* picture_;
+  const Raster* picture_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, Backend& backend) {
-  return std::make_unique<Win32ImagePeer>(image, Win32Backend::Of(backend));
+std::unique_ptr<ImagePeer> CreateImagePeer(FormPeer& parent) {
+  return std::make_unique<Win32ImagePeer>(Win32PeerOf(parent));
 }
 
 }  // namespace toolkit

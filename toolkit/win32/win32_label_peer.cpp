@@ -1,7 +1,6 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/label.h"
 #include "toolkit/peer/label_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
@@ -20,12 +19,12 @@ std::wstring MarkedLine(const LabelLine& line) {
          DoubledAmpersands(win32::Utf8ToUtf16(text.substr(*line.accelerator)));
 }
 
-class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
+// Drawn by the form in the system's message font, the font labels are measured with and the one
+// the native controls use; transparent, each line where the core placed it; the accelerator
+// underlined as the window's keyboard cues say.
+class Win32LabelPeer final : public LabelPeer, private Win32Peer {
  public:
-  Win32LabelPeer(TLabel& label, Win32Backend& backend)
-      : Native(backend, label, label.AccessibleName()), lines_(label.Lines()) {
-    Invalidate();
-  }
+  explicit Win32LabelPeer(Win32Peer& form) : Win32Peer(form.MadeBy(), *this, &form) {}
 
   void SetBounds(const Rect& bounds) override { Place(bounds); }
 
@@ -38,7 +37,7 @@ class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
   LONG AccessibleRole() const override { return ROLE_SYSTEM_STATICTEXT; }
 
   void Paint(HDC dc) const override {
-    const Rect& bounds = control_.BoundsRect();
+    const Rect& bounds = Bounds();
     ClipScope clip(dc, bounds);
     // Accelerators are underlined while the window shows keyboard cues.
     HWND form_window = FormWindow();
@@ -49,8 +48,7 @@ class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
         DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | (cues_hidden ? DT_HIDEPREFIX : 0);
     for (const LabelLine& line : lines_) {
       const std::wstring text = MarkedLine(line);
-      RECT rect{bounds.left, bounds.top + line.top, bounds.left + bounds.width,
-                bounds.top + bounds.height};
+      RECT rect{bounds.left, bounds.top + line.top, bounds.Right(), bounds.Bottom()};
       DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect, format);
     }
   }
@@ -61,8 +59,8 @@ class Win32LabelPeer final : public LabelPeer, private Win32Backend::Native {
 
 }  // namespace
 
-std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, Backend& backend) {
-  return std::make_unique<Win32LabelPeer>(label, Win32Backend::Of(backend));
+std::unique_ptr<LabelPeer> CreateLabelPeer(FormPeer& parent) {
+  return std::make_unique<Win32LabelPeer>(Win32PeerOf(parent));
 }
 
 }  // namespace toolkit

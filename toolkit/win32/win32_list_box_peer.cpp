@@ -1,6 +1,5 @@
 #include <optional>
 
-#include "toolkit/list_box.h"
 #include "toolkit/peer/list_box_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
@@ -27,14 +26,15 @@ std::optional<ListKey> ListKeyOf(WPARAM virtual_key) {
   }
 }
 
-class Win32ListBoxPeer final : public ListBoxPeer, private Win32Backend::Native {
+// A native LISTBOX, single selection, unsorted, lines of the core's row height; a click selects
+// a line, and the stepping keys, Enter and Space go to the core, which decides what they select.
+class Win32ListBoxPeer final : public ListBoxPeer, private Win32Peer {
  public:
-  Win32ListBoxPeer(TListBox& list, Win32Backend& backend) : Native(backend, list), list_(list) {
+  explicit Win32ListBoxPeer(Win32Peer& form) : Win32Peer(form.MadeBy(), *this, &form) {
     // Unsorted, single selection, exactly as high as the control; the scroll bar shows only
     // when the lines do not fit. The sunken edge is what the dialog manager makes of a bordered
     // control.
-    CreateChild(L"LISTBOX", WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, {});
-    SetItems(list.Items(), list.ItemHeight(), list.ItemIndex());
+    CreateChild(L"LISTBOX", WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE);
   }
 
   void SetBounds(const Rect& bounds) override { Place(bounds); }
@@ -61,26 +61,26 @@ class Win32ListBoxPeer final : public ListBoxPeer, private Win32Backend::Native 
   void Command(WORD code) override {
     if (code != LBN_SELCHANGE) return;
     const auto index = static_cast<int>(SendMessageW(window_, LB_GETCURSEL, 0, 0));
-    backend_.Sink()->SelectEvent(list_, index);
+    backend_.Sink().SelectEvent(*this, index);
   }
 
   // The core decides what the stepping keys, Enter and Space select; the list's own keyboard
   // handling never sees them.
   bool KeyDown(const MSG& message) override {
     std::optional<ListKey> key = ListKeyOf(message.wParam);
-    if (!key || GetKeyState(VK_MENU) < 0 || backend_.Sink() == nullptr) return false;
-    backend_.Sink()->ListKeyEvent(list_, *key);
+    if (!key || GetKeyState(VK_MENU) < 0) return false;
+    backend_.Sink().ListKeyEvent(*this, *key);
     return true;
   }
 
- private:
-  TListBox& list_;
+  void SetFocus() override { GiveFocus(); }
+  bool Focused() const override { return HasFocus(); }
 };
 
 }  // namespace
 
-std::unique_ptr<ListBoxPeer> CreateListBoxPeer(TListBox& list, Backend& backend) {
-  return std::make_unique<Win32ListBoxPeer>(list, Win32Backend::Of(backend));
+std::unique_ptr<ListBoxPeer> CreateListBoxPeer(FormPeer& parent) {
+  return std::make_unique<Win32ListBoxPeer>(Win32PeerOf(parent));
 }
 
 }  // namespace toolkit

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 
-#include "toolkit/exception.h"
-
 namespace toolkit {
 
 namespace {
@@ -16,7 +14,7 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-InputFile::InputFile(const std::string& name) {
+std::unique_ptr<InputFile> InputFile::Open(const std::string& name) {
   // Non-blocking, so that a pipe under the picture's name cannot hold the window up at open.
   int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   struct stat status {};
@@ -24,9 +22,8 @@ InputFile::InputFile(const std::string& name) {
     close(fd);
     fd = -1;
   }
-  if (fd < 0) throw FileOpenError("Unable to open file \"" + name + "\"");
-  handle_ = fd;
-  size_ = static_cast<std::uint64_t>(status.st_size);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<InputFile>(new InputFile(fd, static_cast<std::uint64_t>(status.st_size)));
 }
 
 InputFile::~InputFile() { close(Descriptor(handle_)); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "toolkit/exception.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/platform/win32/windows_api.h"
 
@@ -31,16 +30,16 @@ HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
 
-InputFile::InputFile(const std::string& name) {
+std::unique_ptr<InputFile> InputFile::Open(const std::string& name) {
   HANDLE handle = OpenRegularFile(name);
   LARGE_INTEGER size{};
   if (handle != INVALID_HANDLE_VALUE && !GetFileSizeEx(handle, &size)) {
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
   }
-  if (handle == INVALID_HANDLE_VALUE) throw FileOpenError("Unable to open file \"" + name + "\"");
-  handle_ = reinterpret_cast<std::intptr_t>(handle);
-  size_ = static_cast<std::uint64_t>(size.QuadPart);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return std::unique_ptr<InputFile>(new InputFile(reinterpret_cast<std::intptr_t>(handle),
+                                                  static_cast<std::uint64_t>(size.QuadPart)));
 }
 
 InputFile::~InputFile() { CloseHandle(Handle(handle_)); }

@@ -1,8 +1,8 @@
 #include "toolkit/platform/win32/utf16.h"
 
 #include <climits>
+#include <stdexcept>
 
-#include "toolkit/exception.h"
 #include "toolkit/text/text.h"
 
 namespace toolkit::win32 {
@@ -12,7 +12,7 @@ namespace {
 // Windows counts text lengths in ints. UTF-16 never needs more units than UTF-8 has bytes, nor
 // UTF-8 more than three bytes per UTF-16 unit, so this bound keeps both directions within int.
 void CheckLength(std::size_t size) {
-  if (size > static_cast<std::size_t>(INT_MAX / 3)) throw Exception("Text too long");
+  if (size > static_cast<std::size_t>(INT_MAX / 3)) throw std::length_error("Text too long");
 }
 
 }  // namespace
