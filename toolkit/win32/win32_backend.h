@@ -20,7 +20,8 @@
 //  - the modal error box (win32_error_box_peer.cpp): MessageBoxW with OK and Cancel
 // The form's window answers screen readers with an accessible object of its own
 // (win32_client_accessible.cpp), in which the drawn labels and images are children beside the
-// native controls.
+// native controls; Windows' accessibility library, which serves it, is loaded from the system
+// directory on first use (win32_accessibility_library.cpp).
 // And here: the event loop, with one idle notification after each burst of input and no timers;
 // releasing the mouse capture.
 //
