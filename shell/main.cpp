@@ -6,8 +6,11 @@
 
 #include "horoscope/unit1.h"
 #include "toolkit/application.h"
+#include "toolkit/platform/library_search.h"
 
 int main(int argc, char** argv) {
+  // First, before the backend brings up the system libraries that load others by name.
+  toolkit::LimitLibrarySearchToSystem();
   try {
     toolkit::ProgramScope program(argc, argv);
     using toolkit::Application;

@@ -1,24 +1,29 @@
 #include "program_window.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace wine_probe {
 namespace {
 
 struct Search {
   DWORD process_id;
-  HWND window;
+  std::vector<HWND> windows;
 };
 
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM search_address) {
+BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM search_address) {
   auto* search = reinterpret_cast<Search*>(search_address);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner == search->process_id && IsWindowVisible(window)) {
-    search->window = window;
-    return FALSE;
-  }
+  if (owner == search->process_id && IsWindowVisible(window)) search->windows.push_back(window);
   return TRUE;
+}
+
+// The visible top-level windows of the process, topmost first.
+std::vector<HWND> VisibleWindows(DWORD process_id) {
+  Search search{process_id, {}};
+  EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
+  return search.windows;
 }
 
 std::string WithError(const char* what) {
@@ -49,12 +54,11 @@ ProgramWindow::ProgramWindow(const std::wstring& program, const std::wstring& di
     error_ = WithError("cannot start the program");
     return;
   }
-  Search search{process_.dwProcessId, nullptr};
-  for (int tries = 0; tries < 300 && search.window == nullptr; ++tries) {
+  for (int tries = 0; tries < 300 && window_ == nullptr; ++tries) {
     Sleep(100);
-    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    const std::vector<HWND> windows = VisibleWindows(process_.dwProcessId);
+    if (!windows.empty()) window_ = windows.front();
   }
-  window_ = search.window;
   if (window_ == nullptr) error_ = "the program showed no window";
 }
 
@@ -65,6 +69,11 @@ ProgramWindow::~ProgramWindow() {
   }
   CloseHandle(process_.hThread);
   CloseHandle(process_.hProcess);
+}
+
+int ProgramWindow::VisibleWindowCount() const {
+  if (process_.hProcess == nullptr) return 0;
+  return static_cast<int>(VisibleWindows(process_.dwProcessId).size());
 }
 
 bool ProgramWindow::CloseAndWait() {

@@ -27,6 +27,9 @@ class ProgramWindow {
   DWORD ProcessId() const { return process_.dwProcessId; }
   const std::string& Error() const { return error_; }
 
+  // How many top-level windows the program shows now: its window, and any box it has opened.
+  int VisibleWindowCount() const;
+
   // Closes the window as its close box would and waits for the program to end: true when it
   // ended with exit code 0; otherwise Error() says what happened.
   bool CloseAndWait();

@@ -3,8 +3,10 @@
 // Win32 backend: the program's native windows on Windows, through the wide (W) functions only;
 // text is UTF-8 inside and UTF-16 at every call into Windows. One peer per control kind, each in
 // a file of its own (win32_*_peer.cpp); the form's window answers screen readers with an
-// accessible object of its own (win32_client_accessible.cpp). And here: the event loop, with one
-// idle notification after each burst of input and no timers; releasing the mouse capture.
+// accessible object of its own (win32_client_accessible.cpp), served by Windows' accessibility
+// library, loaded from the system directory on first use (win32_accessibility_library.cpp). And
+// here: the event loop, with one idle notification after each burst of input and no timers;
+// releasing the mouse capture.
 //
 // Not supported: menus, owner-drawn lists, high-DPI scaling (the executable declares no DPI
 // awareness, so Windows scales the whole window).

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/win32/win32_accessibility_library.h"
+
 namespace toolkit {
 namespace {
 
@@ -19,9 +21,11 @@ VARIANT ChildId(LONG id) {
 template <typename Interface>
 HRESULT WindowObject(HWND window, Interface** object) {
   *object = nullptr;
+  const AccessibilityLibrary* library = LoadAccessibilityLibrary();
+  if (library == nullptr) return E_FAIL;
   const HRESULT result =
-      AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_WINDOW), __uuidof(Interface),
-                                 reinterpret_cast<void**>(object));
+      library->object_from_window(window, static_cast<DWORD>(OBJID_WINDOW), __uuidof(Interface),
+                                  reinterpret_cast<void**>(object));
   if (SUCCEEDED(result) && *object == nullptr) return E_FAIL;
   return result;
 }
@@ -405,17 +409,19 @@ class ClientAccessible final : public IAccessible {
 #pragma GCC diagnostic pop
 
 LRESULT ClientAccessibleHolder::Answer(HWND window, WPARAM wparam) {
+  const AccessibilityLibrary* library = LoadAccessibilityLibrary();
+  if (library == nullptr) return 0;
   if (object_ == nullptr) {
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&standard))) ||
+    if (FAILED(library->create_standard_object(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                               reinterpret_cast<void**>(&standard))) ||
         standard == nullptr) {
       return 0;
     }
     object_ = new ClientAccessible(form_, window, standard);
   }
   // LresultFromObject takes a reference of its own for the client.
-  const LRESULT result = LresultFromObject(__uuidof(IAccessible), wparam, object_);
+  const LRESULT result = library->result_from_object(__uuidof(IAccessible), wparam, object_);
   return result > 0 ? result : 0;
 }
 

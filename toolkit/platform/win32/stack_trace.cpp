@@ -9,19 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/platform/win32/system_library.h"
 #include "toolkit/platform/win32/utf16.h"
-#include "toolkit/platform/win32/windows_api.h"
 
 // After <windows.h>, which it needs.
 #include <dbghelp.h>
 
 namespace {
 
-template <class Function>
-Function Resolve(HMODULE library, const char* name) {
-  // Through void(*)(): the one function pointer type GCC converts from without a warning.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
-}
+using toolkit::win32::Resolve;
 
 // The symbol handler of the debug help library, for as long as one trace is formatted. The
 // library is loaded only then, and only from the system directory. Without it, or without
@@ -29,7 +25,7 @@ Function Resolve(HMODULE library, const char* name) {
 class Symbols {
  public:
   Symbols() {
-    library_ = LoadLibraryExW(L"dbghelp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    library_ = toolkit::win32::LoadSystemLibrary(L"dbghelp.dll");
     if (library_ == nullptr) return;
     auto set_options = Resolve<decltype(&SymSetOptions)>(library_, "SymSetOptions");
     auto initialize = Resolve<decltype(&SymInitializeW)>(library_, "SymInitializeW");
