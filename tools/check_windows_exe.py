@@ -6,6 +6,9 @@
       images of ICON (the shipped .ico), the manifest (type 24, #1) is UTF-8 with the identity,
       description, dependency, execution level and supported systems below and no DPI
       awareness, and there is no version information.
+  check_windows_exe.py imports EXE
+      every DLL the executable imports is one that Windows never looks for in the program's
+      folder.
 
 Prints each fault as one line on stderr and exits with 1 when there is any. Reads the executable
 with pefile, the manifest with Python's XML parser, the icon with icoutils and ImageMagick.
@@ -26,8 +29,22 @@ except ImportError:
 
 RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 10, 14, 16, 24
 
-# Every file given is a build output of a few megabytes; anything this large is the wrong file.
+# Every file given is a few megabytes at most; anything this large is the wrong file.
 MAX_INPUT_BYTES = 256 * 1024 * 1024
+
+# The known DLLs of Windows 10 and later (HKLM\SYSTEM\CurrentControlSet\Control\
+# Session Manager\KnownDLLs, mapped from System32 at start-up): the loader takes them from there
+# before it looks in the program's folder. And ntdll, which every process has before the program's
+# own imports are resolved.
+KNOWN_DLLS = frozenset(name + ".dll" for name in """
+    advapi32 clbcatq combase comdlg32 coml2 gdi32 gdiplus imagehlp imm32 kernel32 msctf msvcrt
+    normaliz nsi ntdll ole32 oleaut32 psapi rpcrt4 sechost setupapi shcore shell32 shlwapi
+    user32""".split())
+# API sets are names, not files: the loader maps them to the DLL that implements them.
+API_SET_PREFIX = "api-ms-win-"
+# The manifest's dependency makes Windows take version 6 from its side-by-side store, which comes
+# before the program's folder too.
+COMMON_CONTROLS = "comctl32.dll"
 
 # The manifest: identity, description, Common Controls 6, asInvoker, the supported systems.
 IDENTITY = {"version": "1.0.0.0", "processorArchitecture": "*",
@@ -232,9 +249,22 @@ def check_resources(exe, form, icon):
     return faults
 
 
+def check_imports(exe):
+    pe = load(exe, "IMPORT", "DELAY_IMPORT")
+    faults = []
+    for table in ("DIRECTORY_ENTRY_IMPORT", "DIRECTORY_ENTRY_DELAY_IMPORT"):
+        for entry in getattr(pe, table, []):
+            dll = entry.dll.decode(errors="replace").lower()
+            if not (dll in KNOWN_DLLS or dll == COMMON_CONTROLS or dll.startswith(API_SET_PREFIX)):
+                faults.append(f"imports {dll}, which Windows looks for in the program's folder "
+                              "first")
+    return faults
+
+
 # What each check is given besides the executable, and what it says when it finds no fault.
 CHECKS = {
     "resources": (check_resources, 2, "TFORM1, MAINICON and the manifest as required"),
+    "imports": (check_imports, 0, "imports only DLLs Windows never looks for beside it"),
 }
 
 
