@@ -106,11 +106,16 @@ def resources(pe):
 
     found = []
     root = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
-    for kind in root.entries if root else []:
-        for name in kind.directory.entries:
-            for language in name.directory.entries:
-                place = language.data.struct
-                found.append((key(kind), key(name), pe.get_data(place.OffsetToData, place.Size)))
+    try:
+        for kind in root.entries if root else []:
+            for name in kind.directory.entries:
+                for language in name.directory.entries:
+                    place = language.data.struct
+                    found.append((key(kind), key(name),
+                                  pe.get_data(place.OffsetToData, place.Size)))
+    except AttributeError:
+        # A directory where data should be, or the other way round.
+        raise Fault("the resource directory is not three levels deep") from None
     return found
 
 
