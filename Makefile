@@ -25,8 +25,8 @@ test: deps
 	scripts/build-deb
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
 
-# What the Windows build runs on the build machine: the layout description converter, the
-# resource checker and the end-to-end driver.
+# What the Windows build runs on the build machine: the layout description converter and the
+# end-to-end driver.
 host-tools: deps
 	cmake --preset host-tools
 	cmake --build --preset host-tools

@@ -3,7 +3,7 @@
 # the pictures. Invoked by ctest with BUILD_DIR, CONFIG, PREFIX, BINDIR, DATADIR, SAMPLES,
 # DESKTOP_FILE_VALIDATE and APPSTREAMCLI (each empty when the tool is missing) set.
 
-include("${CMAKE_CURRENT_LIST_DIR}/image_size.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/image_tools.cmake")
 
 file(REMOVE_RECURSE "${PREFIX}")
 # A DESTDIR left in the environment would send the files elsewhere.
