@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,9 @@ struct SourceManager {
   InputFile* file;
   // The file has ended: the buffer holds the inserted end-of-image marker.
   bool ended;
+  // Where the buffer's first byte lies in the file, and how many bytes were read into it.
+  std::uint64_t buffer_offset;
+  std::size_t buffer_size;
   JOCTET buffer[kReadChunk];
 };
 
@@ -56,6 +60,8 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
   auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
   std::ptrdiff_t count = source->file->Read(source->buffer, sizeof source->buffer);
   if (count < 0) ERREXIT(cinfo, JERR_FILE_READ);
+  source->buffer_offset += source->buffer_size;
+  source->buffer_size = static_cast<std::size_t>(std::max<std::ptrdiff_t>(count, 0));
   if (count == 0) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
     source->ended = true;
@@ -84,16 +90,10 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   source->bytes_in_buffer -= remaining;
 }
 
-// Passes over the rest of the current scan's entropy-coded data without decoding it, for a scan
-// without restart intervals: on to the first marker (at the end of the file, the inserted
-// end-of-image marker), which is left read, as the entropy decoder leaves a marker it runs into.
-// The decoder then takes the scan's remaining blocks as empty and goes on from that marker as it
-// would have after decoding every block: decoding entropy-coded data raises warnings only, never
-// an error, and stops at the first marker. The bytes are read as the entropy decoder reads them:
-// 0xFF, any number of 0xFF fill bytes, then 0 for a stuffed 0xFF data byte or else a marker's
-// code.
-void PassOverScanData(j_decompress_ptr cinfo) {
-  if (cinfo->unread_marker != 0) return;
+// Reads the entropy-coded data on to the next marker as the entropy decoder reads it: 0xFF, any
+// number of 0xFF fill bytes, then 0 for a stuffed 0xFF data byte or else a marker's code, which
+// is returned, read. At the end of the file that is the inserted end-of-image marker.
+int ReadToMarker(j_decompress_ptr cinfo) {
   jpeg_source_mgr* source = cinfo->src;
   bool after_ff = false;
   while (true) {
@@ -114,10 +114,73 @@ void PassOverScanData(j_decompress_ptr cinfo) {
     --source->bytes_in_buffer;
     if (code == 0xFF) continue;
     after_ff = false;
-    if (code != 0) {
-      cinfo->unread_marker = code;
-      return;
-    }
+    if (code != 0) return code;
+  }
+}
+
+// Passes over the rest of the current scan's entropy-coded data without decoding it, for a scan
+// without restart intervals: on to the first marker, which is left read, as the entropy decoder
+// leaves a marker it runs into. The decoder then takes the scan's remaining blocks as empty and
+// goes on from that marker as it would have after decoding every block: decoding entropy-coded
+// data raises warnings only, never an error, and stops at the first marker.
+void PassOverScanData(j_decompress_ptr cinfo) {
+  if (cinfo->unread_marker == 0) cinfo->unread_marker = ReadToMarker(cinfo);
+}
+
+bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
+
+// A marker that the decoder, finding it where a restart marker is due, leaves unread, taking the
+// rest of the scan as empty: any valid marker but a restart marker.
+bool EndsScanAtRestart(int code) { return code >= 0xC0 && code < 0xFF && !IsRestartMarker(code); }
+
+// Where the decoder will next take a byte from, in the file.
+std::uint64_t SourcePosition(const SourceManager& source) {
+  return source.buffer_offset +
+         static_cast<std::size_t>(source.pub.next_input_byte - source.buffer);
+}
+
+// Puts the source back to `position`, from which it had read on.
+void ReturnSourceTo(j_decompress_ptr cinfo, std::uint64_t position) {
+  auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
+  if (!source->file->Rewind()) ERREXIT(cinfo, JERR_FILE_READ);
+  std::uint64_t offset = 0;
+  while (offset < position) {
+    const std::ptrdiff_t count = source->file->Read(
+        source->buffer,
+        static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, position - offset)));
+    if (count <= 0) ERREXIT(cinfo, JERR_FILE_READ);
+    offset += static_cast<std::uint64_t>(count);
+  }
+  source->ended = false;
+  source->buffer_offset = position;
+  source->buffer_size = 0;
+  source->pub.next_input_byte = source->buffer;
+  source->pub.bytes_in_buffer = 0;
+}
+
+// Passes over the rest of the current scan's data, for a scan with restart intervals, where what
+// follows ends the scan as decoding it would: restart markers, then a valid marker that is not
+// one. The decoder, finding that marker where a restart is due, leaves it and takes the rest of
+// the scan as empty, and goes on from it as it would have after decoding every interval: whether
+// decoding meets the restart markers in turn or not, it never reads past that marker (a restart
+// marker out of turn is discarded, left or resynchronised on, each up to the next marker at
+// most), nor does the marker reader after the scan, which passes over restart markers and data.
+// A marker code that is no valid marker is different: the decoder's resynchronisation passes
+// over it where the marker reader would fail on it, depending on where decoding met it. Then the
+// source goes back to where it was, and the scan is decoded to its end.
+void PassOverRestartScanData(j_decompress_ptr cinfo) {
+  if (cinfo->unread_marker != 0 && !IsRestartMarker(cinfo->unread_marker)) return;
+  auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
+  if (source->ended) return;
+  const std::uint64_t start = SourcePosition(*source);
+  int code;
+  do {
+    code = ReadToMarker(cinfo);
+  } while (IsRestartMarker(code));
+  if (EndsScanAtRestart(code)) {
+    cinfo->unread_marker = code;
+  } else {
+    ReturnSourceTo(cinfo, start);
   }
 }
 
@@ -237,11 +300,12 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget t
     jpeg_finish_output(cinfo);
   } else if (cinfo->output_scanline < cinfo->output_height) {
     // Every row of the raster is complete, the neighbours that smoothing takes from below it
-    // included: nothing further down is shown. Where the scan has restart intervals, the
-    // decoder's resynchronisation at each interval's end passes over marker codes that are not
-    // valid markers, and whether it does depends on where decoding the interval ended: such a
-    // scan is decoded to its end.
-    if (cinfo->restart_interval == 0) PassOverScanData(cinfo);
+    // included: nothing further down is shown.
+    if (cinfo->restart_interval == 0) {
+      PassOverScanData(cinfo);
+    } else {
+      PassOverRestartScanData(cinfo);
+    }
     const JDIMENSION last = cinfo->output_height - 1;
     while (cinfo->output_scanline < last &&
            jpeg_skip_scanlines(cinfo, last - cinfo->output_scanline) > 0) {
@@ -273,6 +337,9 @@ class Decompressor {
     source_->pub.term_source = TermSource;
     source_->pub.bytes_in_buffer = 0;
     source_->pub.next_input_byte = nullptr;
+    source_->ended = false;
+    source_->buffer_offset = 0;
+    source_->buffer_size = 0;
     cinfo_.src = &source_->pub;
   }
   ~Decompressor() { jpeg_destroy_decompress(&cinfo_); }

@@ -22,11 +22,12 @@ class JpegError : public Exception {
 // Only the pixels inside the region are produced, and each of them as a decode of the whole
 // picture would make it: the columns the decoder works on reach at least one iMCU past the
 // region, so that fancy upsampling finds the same neighbours there; rows below the region are
-// skipped (their entropy-coded data is still read, and passed over undecoded in a scan without
-// restart intervals) or, in buffered-image mode, never output; grayscale rows down to the
-// region's last are produced full width, because the quantizer's dithering runs along the
-// whole row. The rest of the file is read as a full decode reads it, so a load succeeds or fails
-// whatever the region, as long as the region's raster keeps within kMaxRasterBytes.
+// skipped (their entropy-coded data is still read, and passed over undecoded wherever what
+// follows is known to end the scan as decoding it would) or, in buffered-image mode, never output;
+// grayscale rows down to the region's last are produced full width, because the quantizer's
+// dithering runs along the whole row. The rest of the file is read as a full decode reads it, so a
+// load succeeds or fails whatever the region, as long as the region's raster keeps within
+// kMaxRasterBytes.
 //
 // Files the decoder could not handle without taking the machine or the window hostage are
 // refused with the same error as any other undecodable file:
