@@ -27,10 +27,12 @@ using testing_support::RestartMarkerNear;
 using testing_support::WithDimensions;
 using testing_support::WithLastScanRepeated;
 using testing_support::WithRestartOutOfTurn;
+using testing_support::WithScanCut;
 using testing_support::WriteFile;
 
-// The picture area of the window, and a small region that is no multiple of any iMCU.
-constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}};
+// The picture area of the window, a small region that is no multiple of any iMCU, and one that
+// ends with an iMCU row, whose last rows take from the next.
+constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}, {40, 32}};
 
 struct Loaded {
   std::optional<std::string> error;
@@ -273,6 +275,51 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
       cases.push_back({"the same, declaring more lines than the data holds",
                        WithDimensions(bytes, big.width, 1000)});
     }
+  }
+  // Files of several scans are decoded in a frame that ends below the area: each scan cut short
+  // inside the area, below it and at its end, in each kind of progressive file, with restarts too;
+  // and marker codes that are no valid markers in the data below the area.
+  const std::pair<const char*, JpegOptions> progressive_kinds[] = {
+      {"progressive 4:2:0", with([](JpegOptions& o) { o.progressive = true; })},
+      {"progressive 4:4:4", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.chroma_step = 1;
+       })},
+      {"progressive grayscale", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.grayscale = true;
+       })},
+      {"progressive with a restart every MCU row", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.restart_interval = 26;
+       })},
+      {"progressive arithmetic with restarts", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.arithmetic = true;
+         o.restart_interval = 4;
+       })},
+  };
+  for (const auto& [what, options] : progressive_kinds) {
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(options);
+    cases.push_back({what, bytes});
+    for (int scan = 0;; ++scan) {
+      try {
+        for (const double fraction : {0.3, 0.95, 1.0}) {
+          cases.push_back({"the same, cut short in a scan", WithScanCut(bytes, scan, fraction)});
+        }
+      } catch (const std::runtime_error&) {
+        break;
+      }
+    }
+    cases.push_back({"the same, an invalid marker code below the area", [&] {
+                       std::vector<std::uint8_t> with_code = bytes;
+                       with_code.insert(
+                           with_code.end() - static_cast<std::ptrdiff_t>(with_code.size() / 7),
+                           {0xFF, 0x76});
+                       return with_code;
+                     }()});
+    cases.push_back({"the same, declaring more lines than the data holds",
+                     WithDimensions(bytes, big.width, 2000)});
   }
   cases.push_back({"arithmetic with restarts", EncodeJpeg(with([](JpegOptions& o) {
                      o.arithmetic = true;

@@ -24,6 +24,12 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 // The decoder's quantizer keeps grayscale pictures to this many grey levels.
 constexpr int kGreyLevels = 236;
+// A file of several scans decoded for a region is decoded in a frame that ends this many iMCU
+// rows below the one that holds the region's last row. The region's pixels take from the rows
+// below: fancy upsampling from the next iMCU row's first rows, and block smoothing of an unfinished
+// progressive picture, there too, from the two iMCU rows below each, which must not be the
+// frame's last for it to smooth as in the declared frame.
+constexpr JDIMENSION kContextImcuRows = 3;
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -129,6 +135,18 @@ void PassOverScanData(j_decompress_ptr cinfo) {
 
 bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
 
+// After a scan's last block: passes over what is left of its data, on to the first marker that
+// is not a restart marker, which is left read for the marker reader. The marker reader would pass
+// over the same bytes one by one, and over restart markers, which it ignores.
+void PassOverRestOfScan(j_decompress_ptr cinfo) {
+  if (cinfo->unread_marker != 0) return;
+  int code;
+  do {
+    code = ReadToMarker(cinfo);
+  } while (IsRestartMarker(code));
+  cinfo->unread_marker = code;
+}
+
 // A marker that the decoder, finding it where a restart marker is due, leaves unread, taking the
 // rest of the scan as empty: any valid marker but a restart marker.
 bool EndsScanAtRestart(int code) { return code >= 0xC0 && code < 0xFF && !IsRestartMarker(code); }
@@ -212,34 +230,92 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
   return true;
 }
 
-// The blocks a scan covers, weighted by its coding: what decoding it costs, however little data it
-// carries.
-std::uint64_t ScanBlocks(const jpeg_decompress_struct* cinfo) {
+// The frame as the file declares it, whatever frame the decoder is shown: each component's height
+// in blocks, by component index. The bounds on a file's cost are taken from it.
+struct DeclaredFrame {
+  JDIMENSION height_in_blocks[MAX_COMPONENTS];
+};
+
+DeclaredFrame FrameOf(const jpeg_decompress_struct* cinfo) {
+  DeclaredFrame frame{};
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    frame.height_in_blocks[i] = cinfo->comp_info[i].height_in_blocks;
+  }
+  return frame;
+}
+
+// The coefficients the decoder keeps for a file of several scans, for the declared frame: one
+// buffer a component, its blocks padded to whole MCUs.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct* cinfo, const DeclaredFrame& frame) {
+  std::uint64_t bytes = 0;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& component = cinfo->comp_info[i];
+    const auto round_up = [](std::uint64_t value, int step) {
+      return (value + static_cast<unsigned>(step) - 1) / static_cast<unsigned>(step) *
+             static_cast<unsigned>(step);
+    };
+    bytes += round_up(component.width_in_blocks, component.h_samp_factor) *
+             round_up(frame.height_in_blocks[i], component.v_samp_factor) * sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
+// The blocks a scan covers in the declared frame, weighted by its coding: what decoding it costs,
+// however little data it carries.
+std::uint64_t ScanBlocks(const jpeg_decompress_struct* cinfo, const DeclaredFrame& frame) {
   std::uint64_t blocks = 0;
   for (int i = 0; i < cinfo->comps_in_scan; ++i) {
     const jpeg_component_info* component = cinfo->cur_comp_info[i];
-    blocks += std::uint64_t{component->width_in_blocks} * component->height_in_blocks;
+    blocks += std::uint64_t{component->width_in_blocks} *
+              frame.height_in_blocks[component->component_index];
   }
   return cinfo->arith_code ? blocks * kArithmeticBlockWeight : blocks;
+}
+
+// For a file of several scans decoded for its first `rows` rows: shows the decoder a frame that
+// ends kContextImcuRows iMCU rows below the one that holds the last of them, where that is above
+// the declared frame's end, and returns whether it did. Each scan then ends after the frame's
+// blocks, and the marker reader passes over the rest of its data as decoding it would (see
+// PassOverRestOfScan), and the coefficient buffer holds the frame's blocks only. The scans' blocks
+// come in the same order either way, row by row from the top, so those of the frame are decoded
+// as in the declared one. What jpeg_read_header worked out from the frame's height is worked out
+// again, as the decoder does, for the shorter frame.
+bool LimitFrame(jpeg_decompress_struct* cinfo, JDIMENSION rows) {
+  const JDIMENSION imcu_height = static_cast<JDIMENSION>(cinfo->max_v_samp_factor) * DCTSIZE;
+  const std::uint64_t imcu_rows =
+      (std::uint64_t{rows} + imcu_height - 1) / imcu_height + kContextImcuRows;
+  if (imcu_rows >= cinfo->total_iMCU_rows) return false;
+  cinfo->image_height = static_cast<JDIMENSION>(imcu_rows * imcu_height);
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    jpeg_component_info& component = cinfo->comp_info[i];
+    component.height_in_blocks =
+        static_cast<JDIMENSION>(imcu_rows) * static_cast<JDIMENSION>(component.v_samp_factor);
+    component.downsampled_height = component.height_in_blocks * DCTSIZE;
+  }
+  cinfo->total_iMCU_rows = static_cast<JDIMENSION>(imcu_rows);
+  jpeg_calc_output_dimensions(cinfo);
+  return true;
 }
 
 // Phase 2: start decompressing, with the columns narrowed to the first `columns` where that
 // spares work. A file of several scans is read whole first (the scans are counted and weighed
 // as they come, so that a file of endless scans is refused early) and its one output pass
 // started. Returns false on error, and for files beyond the scan bounds.
-bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, JDIMENSION columns) {
+bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const DeclaredFrame& frame,
+                   JDIMENSION columns) {
   if (setjmp(errors->jump) != 0) return false;
   jpeg_start_decompress(cinfo);
   int scans = 1;
-  std::uint64_t scan_blocks = ScanBlocks(cinfo);
+  std::uint64_t scan_blocks = ScanBlocks(cinfo, frame);
   if (scan_blocks > kMaxScanBlocks) return false;
   if (cinfo->buffered_image) {
     int status;
     do {
       status = jpeg_consume_input(cinfo);
+      if (status == JPEG_SCAN_COMPLETED) PassOverRestOfScan(cinfo);
       if (status == JPEG_REACHED_SOS) {
         ++scans;
-        scan_blocks += ScanBlocks(cinfo);
+        scan_blocks += ScanBlocks(cinfo, frame);
         if (scans > kMaxScans || scan_blocks > kMaxScanBlocks) return false;
       }
     } while (status != JPEG_REACHED_EOI && status != JPEG_SUSPENDED);
@@ -381,9 +457,10 @@ int ClampedExtent(int region, JDIMENSION picture) {
       std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(region, 0)), picture));
 }
 
-}  // namespace
-
-DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
+// Decodes `file` for `region`; with `limit_frame`, a file of several scans in a frame that ends
+// below the region, which `limited` tells.
+DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool limit_frame,
+                      bool& limited) {
   Decompressor decompressor(file);
   jpeg_decompress_struct* cinfo = decompressor.Info();
   if (!ReadHeader(cinfo, decompressor.Errors())) throw JpegError();
@@ -399,7 +476,13 @@ DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
       kMaxRasterBytes) {
     throw JpegError();
   }
-  if (!StartDecoding(cinfo, decompressor.Errors(), static_cast<JDIMENSION>(width))) {
+  const DeclaredFrame frame = FrameOf(cinfo);
+  if (cinfo->buffered_image && CoefficientBytes(cinfo, frame) > kMaxCoefficientMemory) {
+    throw JpegError();
+  }
+  limited =
+      limit_frame && cinfo->buffered_image && LimitFrame(cinfo, static_cast<JDIMENSION>(height));
+  if (!StartDecoding(cinfo, decompressor.Errors(), frame, static_cast<JDIMENSION>(width))) {
     throw JpegError();
   }
   picture.raster = std::make_unique<Raster>(width, height);
@@ -410,6 +493,24 @@ DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
   if (!DecodeRows(cinfo, decompressor.Errors(), target)) throw JpegError();
   if (cinfo->out_color_space == JCS_CMYK) CmykToBgrx(*picture.raster, cinfo->saw_Adobe_marker);
   return picture;
+}
+
+}  // namespace
+
+// A file of several scans decoded in a frame that ends below the region fails where the
+// declared frame would, and where else it could: after a scan's blocks the marker reader fails on
+// a marker code that is no valid marker, where decoding a scan with restart intervals could have
+// passed over it in resynchronising. Succeeding, it has read every marker the declared frame's
+// decode reads, and nothing else, and decoded the region's blocks from the same data. So a load
+// that fails so is made again in the declared frame, which decides.
+DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
+  bool limited = false;
+  try {
+    return Decode(file, region, true, limited);
+  } catch (const JpegError&) {
+    if (!limited || !file.Rewind()) throw;
+  }
+  return Decode(file, region, false, limited);
 }
 
 namespace {
