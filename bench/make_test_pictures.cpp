@@ -1,7 +1,9 @@
-// Writes the benchmark's large pictures: one synthetic 6000 x 4000 scene compressed twice by
-// libjpeg, as a baseline and as a progressive JPEG (quality 90, 4:2:0, as cameras and most
-// photo tools write them), and the same kind of scene at 11648 x 8736 (102 megapixels, what
-// medium-format cameras make) as a baseline JPEG.
+// Writes the benchmark's pictures: one synthetic 6000 x 4000 scene compressed by libjpeg
+// (quality 90, 4:2:0, as cameras and most photo tools write them) as a baseline and as a
+// progressive JPEG, each also with restart intervals of one MCU row as many cameras write them,
+// and the baseline with a restart interval of 4 MCUs; the same kind of scene at 11648 x 8736 (102
+// megapixels, what medium-format cameras make) as a baseline JPEG; and at 300 x 300, a picture
+// little larger than the window's picture area.
 //
 // A picture of flat colours or of pure noise would make the decoder's work unrealistic: the
 // entropy decoder's share of the time depends on how many coefficients survive quantization.
@@ -187,15 +189,26 @@ int main(int argc, char** argv) {
   std::filesystem::path directory(argv[1]);
   std::filesystem::create_directories(directory);
   // Each file from a scene of its own: the scene's sensor noise is drawn row by row.
-  const auto write = [&directory](const char* name, int width, int height, bool progressive) {
+  const auto write = [&directory](const char* name, int width, int height, bool progressive,
+                                  int restart_interval = 0) {
     Scene scene(width, height);
-    const std::vector<std::uint8_t> jpeg = testing_support::EncodeJpeg(
-        {.width = width, .height = height, .progressive = progressive, .quality = kQuality},
-        [&scene](int y, std::uint8_t* rgb) { scene.Row(y, rgb); });
+    const std::vector<std::uint8_t> jpeg =
+        testing_support::EncodeJpeg({.width = width,
+                                     .height = height,
+                                     .progressive = progressive,
+                                     .restart_interval = restart_interval,
+                                     .quality = kQuality},
+                                    [&scene](int y, std::uint8_t* rgb) { scene.Row(y, rgb); });
     testing_support::WriteFile(directory / name, jpeg);
   };
+  // A row of 16 x 16 MCUs (4:2:0) across 6000 pixels.
+  constexpr int kMcuRow = 375;
   write("baseline.jpg", 6000, 4000, false);
   write("progressive.jpg", 6000, 4000, true);
+  write("restart-row.jpg", 6000, 4000, false, kMcuRow);
+  write("restart-4.jpg", 6000, 4000, false, 4);
+  write("progressive-restarts.jpg", 6000, 4000, true, kMcuRow);
   write("baseline-102mp.jpg", 11648, 8736, false);
+  write("small.jpg", 300, 300, false);
   return 0;
 }

@@ -4,7 +4,8 @@
 //    buffer (tests/support/reference_decoder.h), what decoding the whole picture costs;
 //  - a peer: GdkPixbuf's loader (not in the Windows build);
 //  - context: the djpeg command on the same file, as a whole process (not in the Windows build).
-// The 102-megapixel file is loaded by ours and the floor only.
+// The 24-megapixel files (baseline and progressive, each also with restart intervals) are loaded
+// by all of them, the 102-megapixel file by ours and the floor only.
 //
 // Every contender decodes each file once per round, back to back, in an order that rotates from
 // round to round, so that a change of machine load or clock during the run touches all of them
@@ -159,9 +160,13 @@ int main(int argc, char** argv) {
     bool progressive;
     bool peers;
   };
-  std::vector<File> files = {{"baseline", directory + "/baseline.jpg", false, true},
-                             {"progressive", directory + "/progressive.jpg", true, true},
-                             {"large", directory + "/baseline-102mp.jpg", false, false}};
+  std::vector<File> files = {
+      {"baseline", directory + "/baseline.jpg", false, true},
+      {"progressive", directory + "/progressive.jpg", true, true},
+      {"restart_row", directory + "/restart-row.jpg", false, true},
+      {"restart_4", directory + "/restart-4.jpg", false, true},
+      {"progressive_restarts", directory + "/progressive-restarts.jpg", true, true},
+      {"large", directory + "/baseline-102mp.jpg", false, false}};
   using Function = void (*)(benchmark::State&, const std::string&);
   struct Contender {
     const char* key;

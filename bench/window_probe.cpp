@@ -11,6 +11,11 @@
 //     presses of OK, each timed from the click to the picture on screen and paired with a full
 //     libjpeg decode of the same file in this process. Figures are named with KEY. With "idle",
 //     idleness after start-up and with the picture shown too.
+//   window_probe presses PROGRAM DIRECTORY PRESSES PICTURE...
+//     The horoscope window started in DIRECTORY, which holds a small picture as 2.jpg: resident
+//     memory without a picture, then PRESSES presses of OK, as a user makes them, alternating
+//     the small picture and each PICTURE in turn (copied to 1.jpg just before its press); after
+//     the last, resident memory settled and at its peak (memory.presses).
 //   window_probe idle PROGRAM
 //     Idleness and resident memory of any program with one window (the platform's floor).
 //
@@ -535,6 +540,46 @@ int Session(const std::string& program, const std::string& directory, int rounds
   return 0;
 }
 
+int Presses(const std::string& program, const std::string& directory, int presses,
+            const std::vector<std::string>& pictures) {
+  std::unique_ptr<toolkit::TPicture> small_picture = Load(directory + "/2.jpg");
+  std::vector<std::unique_ptr<toolkit::TPicture>> large_pictures;
+  for (const std::string& path : pictures) large_pictures.push_back(Load(path));
+  const auto copy_to_1 = [&directory](const std::string& path) {
+    std::filesystem::copy_file(path, directory + "/1.jpg",
+                               std::filesystem::copy_options::overwrite_existing);
+  };
+  copy_to_1(pictures[0]);
+  Probe probe;
+  WarmUp(probe, program, directory);
+  probe.Start(program, directory);
+  pid_t pid = probe.Pid();
+  probe.WaitQuiet(milliseconds(500));
+  std::vector<int> lines = probe.ListLines();
+  if (lines.size() != 2) Fail("the list does not show two lines");
+  probe.SelectLine(lines[0]);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long empty_kb = StatusKb(pid, "VmRSS");
+  for (int press = 0; press < presses; ++press) {
+    if (press % 2 == 1) {
+      probe.SelectLine(lines[1]);
+      probe.ShowPicture(*small_picture->Graphic());
+      continue;
+    }
+    const std::size_t next = static_cast<std::size_t>(press / 2) % pictures.size();
+    copy_to_1(pictures[next]);
+    probe.SelectLine(lines[0]);
+    probe.ShowPicture(*large_pictures[next]->Graphic());
+  }
+  probe.WaitQuiet(milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  PrintValue("memory.presses.empty_kb", empty_kb);
+  PrintValue("memory.presses.settled_kb", StatusKb(pid, "VmRSS"));
+  PrintValue("memory.presses.peak_kb", StatusKb(pid, "VmHWM"));
+  probe.Stop();
+  return 0;
+}
+
 int Idle(const std::string& program) {
   Probe probe;
   const testing_support::TempDirectory temp("window-probe-");
@@ -559,12 +604,16 @@ int main(int argc, char** argv) {
     }
     if ((args.size() == 5 || (args.size() == 6 && args[5] == "idle")) && args[0] == "session")
       return Session(args[1], args[2], std::stoi(args[3]), args[4], args.size() == 6);
+    if (args.size() >= 5 && args[0] == "presses") {
+      return Presses(args[1], args[2], std::stoi(args[3]), {args.begin() + 4, args.end()});
+    }
     if (args.size() == 2 && args[0] == "idle") return Idle(args[1]);
   } catch (const std::exception& error) {
     Fail(error.what());
   }
   std::cerr << "usage: window_probe startup ROUNDS NAME=PROGRAM...\n"
                "       window_probe session PROGRAM DIRECTORY ROUNDS KEY [idle]\n"
+               "       window_probe presses PROGRAM DIRECTORY PRESSES PICTURE...\n"
                "       window_probe idle PROGRAM\n";
   return 2;
 }

@@ -281,12 +281,13 @@ void LoadPictureInput(std::span<const std::uint8_t> input, bool whole) {
   // Largest first: every later raster must be the corner of the first. A picture too large to
   // decode whole costs the reading of all its data at every load (all the scans of a progressive
   // file, up to the decoder's scan bound): the window's area and a region of partial iMCUs are
-  // enough to compare, and the empty region is loaded for the smaller pictures.
+  // enough to compare, and the empty region is loaded for the smaller pictures. 32 x 32 ends with
+  // an iMCU row of every height, whose last rows take from the next.
   const std::vector<PictureRegion> regions =
       whole ? std::vector<PictureRegion>{PictureRegion{},         PictureRegion{65535, 65535},
-                                         PictureRegion{268, 262}, PictureRegion{17, 5},
-                                         PictureRegion{8, 8},     PictureRegion{1, 1},
-                                         PictureRegion{0, 0}}
+                                         PictureRegion{268, 262}, PictureRegion{32, 32},
+                                         PictureRegion{17, 5},    PictureRegion{8, 8},
+                                         PictureRegion{1, 1},     PictureRegion{0, 0}}
             : std::vector<PictureRegion>{PictureRegion{268, 262}, PictureRegion{17, 5}};
   std::unique_ptr<TPicture> largest;
   for (std::size_t i = 0; i < regions.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "toolkit/picture.h"
 
 #include "toolkit/exception.h"
+#include "toolkit/platform/freed_memory.h"
 #include "toolkit/platform/input_file.h"
 
 namespace toolkit {
@@ -10,6 +11,11 @@ void TPicture::LoadFromFile(const std::string& file_name) {
 }
 
 void TPicture::LoadFromFile(const std::string& file_name, const PictureFormats& formats) {
+  // Decoding works in memory many times the raster's size, freed before the load ends, and the
+  // picture replaced goes too: whether the load succeeds or fails, that memory goes back.
+  struct ReturnFreedMemoryAtEnd {
+    ~ReturnFreedMemoryAtEnd() { ReturnFreedMemory(); }
+  } return_freed_memory_at_end;
   std::string_view extension = FileExtension(file_name);
   // The file is opened before anything else, so a missing file is always the error reported.
   std::unique_ptr<InputFile> opened = InputFile::Open(file_name);

@@ -168,6 +168,21 @@ std::vector<std::uint8_t> WithFirstScans(const std::vector<std::uint8_t>& jpeg, 
   return out;
 }
 
+std::vector<std::uint8_t> WithScanCut(const std::vector<std::uint8_t>& jpeg, int scan,
+                                      double fraction) {
+  std::size_t start = NextMarker(jpeg, 0xDA, 0);
+  for (int i = 0; i < scan && start != std::string::npos; ++i)
+    start = NextMarker(jpeg, 0xDA, start + 2);
+  if (start == std::string::npos) throw std::runtime_error("fewer scans than asked for");
+  std::size_t end = NextMarker(jpeg, 0xDA, start + 2);
+  if (end == std::string::npos) end = jpeg.size() - 2;
+  const auto cut = start + static_cast<std::size_t>(static_cast<double>(end - start) * fraction);
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+  out.push_back(0xFF);
+  out.push_back(0xD9);
+  return out;
+}
+
 std::size_t RestartMarkerNear(const std::vector<std::uint8_t>& jpeg, double fraction) {
   for (auto at = static_cast<std::size_t>(static_cast<double>(jpeg.size()) * fraction);
        at + 1 < jpeg.size(); ++at) {

@@ -62,6 +62,10 @@ std::vector<std::uint8_t> WithPrecision(std::vector<std::uint8_t> jpeg, int bits
 // The file's first `scans` scans and the end-of-image marker: a progressive file whose later
 // scans are missing.
 std::vector<std::uint8_t> WithFirstScans(const std::vector<std::uint8_t>& jpeg, int scans);
+// The file cut `fraction` of the way through scan `scan` (from 0), from its header to the next
+// scan's, and the end-of-image marker: a file whose data ends inside that scan.
+std::vector<std::uint8_t> WithScanCut(const std::vector<std::uint8_t>& jpeg, int scan,
+                                      double fraction);
 // The offset of the first restart marker at or after `fraction` of the way through the file.
 std::size_t RestartMarkerNear(const std::vector<std::uint8_t>& jpeg, double fraction);
 // The same file with that restart marker numbered out of turn.

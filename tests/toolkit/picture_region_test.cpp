@@ -27,10 +27,12 @@ using testing_support::RestartMarkerNear;
 using testing_support::WithDimensions;
 using testing_support::WithLastScanRepeated;
 using testing_support::WithRestartOutOfTurn;
+using testing_support::WithScanCut;
 using testing_support::WriteFile;
 
-// The picture area of the window, and a small region that is no multiple of any iMCU.
-constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}};
+// The picture area of the window, a small region that is no multiple of any iMCU, and one that
+// ends with an iMCU row, whose last rows take from the next.
+constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}, {40, 32}};
 
 struct Loaded {
   std::optional<std::string> error;
@@ -213,6 +215,122 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
        }()});
   cases.push_back(
       {"a restart marker out of turn below the area", WithRestartOutOfTurn(restarts, 0.9)});
+  // Restart markers below the area: each way the decoder can meet one out of turn (one or two
+  // ahead it leaves, one or two behind it resynchronises on, others it discards), one missing,
+  // one more than the scan's intervals, and the scan's data ending early.
+  for (const int step : {1, 2, 6, 7, 4}) {
+    cases.push_back({"a restart marker a few out of turn below the area", [&] {
+                       std::vector<std::uint8_t> bytes = restarts;
+                       const std::size_t at = RestartMarkerNear(bytes, 0.95);
+                       bytes[at + 1] =
+                           static_cast<std::uint8_t>(0xD0 | ((bytes[at + 1] + step) & 7));
+                       return bytes;
+                     }()});
+  }
+  cases.push_back({"a restart marker missing below the area", [&] {
+                     std::vector<std::uint8_t> bytes = restarts;
+                     const auto at = static_cast<std::ptrdiff_t>(RestartMarkerNear(bytes, 0.9));
+                     bytes.erase(bytes.begin() + at, bytes.begin() + at + 2);
+                     return bytes;
+                   }()});
+  // The decoder's reading ends with the scan's last interval; the marker reader fails on what
+  // follows.
+  const auto with_restart_beyond_scan = [&](std::vector<std::uint8_t> after) {
+    std::vector<std::uint8_t> bytes = restarts;
+    std::size_t last = RestartMarkerNear(bytes, 0.9);
+    for (std::size_t at = last; at + 1 < bytes.size(); ++at) {
+      if (bytes[at] == 0xFF && (bytes[at + 1] & 0xF8) == 0xD0) last = at;
+    }
+    after.insert(after.begin(),
+                 {0xFF, static_cast<std::uint8_t>(0xD0 | ((bytes[last + 1] + 1) & 7)), 0x12});
+    return WithSegmentAfterScan(bytes, after);
+  };
+  cases.push_back(
+      {"a restart marker more than the scan's intervals", with_restart_beyond_scan({})});
+  cases.push_back({"a restart marker more than the scan's intervals, then an invalid marker code",
+                   with_restart_beyond_scan({0xFF, 0x76})});
+  for (const std::uint8_t code : std::initializer_list<std::uint8_t>{0x01, 0x4F, 0xBF}) {
+    cases.push_back({"a marker code below the first valid one, below the area",
+                     WithMarkerInData(restarts, {0xFF, code})});
+  }
+  cases.push_back({"the scan's data ending early below the area", [&] {
+                     std::vector<std::uint8_t> bytes = restarts;
+                     bytes.resize(RestartMarkerNear(bytes, 0.9));
+                     bytes.insert(bytes.end(), {0xFF, 0xD9});
+                     return bytes;
+                   }()});
+  cases.push_back({"restarts cut short below the area", Cut(restarts, 0.93)});
+  cases.push_back({"restarts, a frame header declaring more lines than the data holds",
+                   WithDimensions(restarts, big.width, 2000)});
+  for (const int interval : {26, 4}) {
+    for (const bool grayscale : {false, true}) {
+      const std::vector<std::uint8_t> bytes = EncodeJpeg(with([&](JpegOptions& o) {
+        o.restart_interval = interval;
+        o.grayscale = grayscale;
+      }));
+      cases.push_back({"restart every MCU row or 4 MCUs", bytes});
+      cases.push_back({"the same, cut short below the area", Cut(bytes, 0.9)});
+      cases.push_back({"the same, a restart marker out of turn below the area",
+                       WithRestartOutOfTurn(bytes, 0.9)});
+      cases.push_back({"the same, declaring more lines than the data holds",
+                       WithDimensions(bytes, big.width, 1000)});
+    }
+  }
+  // Files of several scans are decoded in a frame that ends below the area: each scan cut short
+  // inside the area, below it and at its end, in each kind of progressive file, with restarts too;
+  // and marker codes that are no valid markers in the data below the area.
+  const std::pair<const char*, JpegOptions> progressive_kinds[] = {
+      {"progressive 4:2:0", with([](JpegOptions& o) { o.progressive = true; })},
+      {"progressive 4:4:4", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.chroma_step = 1;
+       })},
+      {"progressive grayscale", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.grayscale = true;
+       })},
+      {"progressive with a restart every MCU row", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.restart_interval = 26;
+       })},
+      {"progressive arithmetic with restarts", with([](JpegOptions& o) {
+         o.progressive = true;
+         o.arithmetic = true;
+         o.restart_interval = 4;
+       })},
+  };
+  for (const auto& [what, options] : progressive_kinds) {
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(options);
+    cases.push_back({what, bytes});
+    for (int scan = 0;; ++scan) {
+      try {
+        for (const double fraction : {0.3, 0.95, 1.0}) {
+          cases.push_back({"the same, cut short in a scan", WithScanCut(bytes, scan, fraction)});
+        }
+      } catch (const std::runtime_error&) {
+        break;
+      }
+    }
+    cases.push_back({"the same, an invalid marker code below the area", [&] {
+                       std::vector<std::uint8_t> with_code = bytes;
+                       with_code.insert(
+                           with_code.end() - static_cast<std::ptrdiff_t>(with_code.size() / 7),
+                           {0xFF, 0x76});
+                       return with_code;
+                     }()});
+    cases.push_back({"the same, declaring more lines than the data holds",
+                     WithDimensions(bytes, big.width, 2000)});
+  }
+  cases.push_back({"arithmetic with restarts", EncodeJpeg(with([](JpegOptions& o) {
+                     o.arithmetic = true;
+                     o.restart_interval = 5;
+                   }))});
+  cases.push_back({"arithmetic with restarts, one out of turn below the area",
+                   WithRestartOutOfTurn(EncodeJpeg(with([](JpegOptions& o) {
+                                          o.arithmetic = true;
+                                          o.restart_interval = 5;
+                                        })),
+                                        0.9)});
   cases.push_back({"a frame header after the scan", WithSegmentAfterScan(restarts, kSof)});
   cases.push_back({"a comment after the scan", WithSegmentAfterScan(restarts, kComment)});
   cases.push_back({"a second scan in a file of one scan", WithLastScanRepeated(restarts, 1)});

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,12 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 // The decoder's quantizer keeps grayscale pictures to this many grey levels.
 constexpr int kGreyLevels = 236;
+// A file of several scans decoded for a region is decoded in a frame that ends this many iMCU
+// rows below the one that holds the region's last row. The region's pixels take from the rows
+// below: fancy upsampling from the next iMCU row's first rows, and block smoothing of an unfinished
+// progressive picture, there too, from the two iMCU rows below each, which must not be the
+// frame's last for it to smooth as in the declared frame.
+constexpr JDIMENSION kContextImcuRows = 3;
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -34,6 +41,9 @@ struct SourceManager {
   InputFile* file;
   // The file has ended: the buffer holds the inserted end-of-image marker.
   bool ended;
+  // Where the buffer's first byte lies in the file, and how many bytes were read into it.
+  std::uint64_t buffer_offset;
+  std::size_t buffer_size;
   JOCTET buffer[kReadChunk];
 };
 
@@ -56,6 +66,8 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
   auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
   std::ptrdiff_t count = source->file->Read(source->buffer, sizeof source->buffer);
   if (count < 0) ERREXIT(cinfo, JERR_FILE_READ);
+  source->buffer_offset += source->buffer_size;
+  source->buffer_size = static_cast<std::size_t>(std::max<std::ptrdiff_t>(count, 0));
   if (count == 0) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
     source->ended = true;
@@ -84,16 +96,10 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   source->bytes_in_buffer -= remaining;
 }
 
-// Passes over the rest of the current scan's entropy-coded data without decoding it, for a scan
-// without restart intervals: on to the first marker (at the end of the file, the inserted
-// end-of-image marker), which is left read, as the entropy decoder leaves a marker it runs into.
-// The decoder then takes the scan's remaining blocks as empty and goes on from that marker as it
-// would have after decoding every block: decoding entropy-coded data raises warnings only, never
-// an error, and stops at the first marker. The bytes are read as the entropy decoder reads them:
-// 0xFF, any number of 0xFF fill bytes, then 0 for a stuffed 0xFF data byte or else a marker's
-// code.
-void PassOverScanData(j_decompress_ptr cinfo) {
-  if (cinfo->unread_marker != 0) return;
+// Reads the entropy-coded data on to the next marker as the entropy decoder reads it: 0xFF, any
+// number of 0xFF fill bytes, then 0 for a stuffed 0xFF data byte or else a marker's code, which
+// is returned, read. At the end of the file that is the inserted end-of-image marker.
+int ReadToMarker(j_decompress_ptr cinfo) {
   jpeg_source_mgr* source = cinfo->src;
   bool after_ff = false;
   while (true) {
@@ -114,10 +120,85 @@ void PassOverScanData(j_decompress_ptr cinfo) {
     --source->bytes_in_buffer;
     if (code == 0xFF) continue;
     after_ff = false;
-    if (code != 0) {
-      cinfo->unread_marker = code;
-      return;
-    }
+    if (code != 0) return code;
+  }
+}
+
+// Passes over the rest of the current scan's entropy-coded data without decoding it, for a scan
+// without restart intervals: on to the first marker, which is left read, as the entropy decoder
+// leaves a marker it runs into. The decoder then takes the scan's remaining blocks as empty and
+// goes on from that marker as it would have after decoding every block: decoding entropy-coded
+// data raises warnings only, never an error, and stops at the first marker.
+void PassOverScanData(j_decompress_ptr cinfo) {
+  if (cinfo->unread_marker == 0) cinfo->unread_marker = ReadToMarker(cinfo);
+}
+
+bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
+
+// After a scan's last block: passes over what is left of its data, on to the first marker that
+// is not a restart marker, which is left read for the marker reader. The marker reader would pass
+// over the same bytes one by one, and over restart markers, which it ignores.
+void PassOverRestOfScan(j_decompress_ptr cinfo) {
+  if (cinfo->unread_marker != 0) return;
+  int code;
+  do {
+    code = ReadToMarker(cinfo);
+  } while (IsRestartMarker(code));
+  cinfo->unread_marker = code;
+}
+
+// A marker that the decoder, finding it where a restart marker is due, leaves unread, taking the
+// rest of the scan as empty: any valid marker but a restart marker.
+bool EndsScanAtRestart(int code) { return code >= 0xC0 && code < 0xFF && !IsRestartMarker(code); }
+
+// Where the decoder will next take a byte from, in the file.
+std::uint64_t SourcePosition(const SourceManager& source) {
+  return source.buffer_offset +
+         static_cast<std::size_t>(source.pub.next_input_byte - source.buffer);
+}
+
+// Puts the source back to `position`, from which it had read on.
+void ReturnSourceTo(j_decompress_ptr cinfo, std::uint64_t position) {
+  auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
+  if (!source->file->Rewind()) ERREXIT(cinfo, JERR_FILE_READ);
+  std::uint64_t offset = 0;
+  while (offset < position) {
+    const std::ptrdiff_t count = source->file->Read(
+        source->buffer,
+        static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, position - offset)));
+    if (count <= 0) ERREXIT(cinfo, JERR_FILE_READ);
+    offset += static_cast<std::uint64_t>(count);
+  }
+  source->ended = false;
+  source->buffer_offset = position;
+  source->buffer_size = 0;
+  source->pub.next_input_byte = source->buffer;
+  source->pub.bytes_in_buffer = 0;
+}
+
+// Passes over the rest of the current scan's data, for a scan with restart intervals, where what
+// follows ends the scan as decoding it would: restart markers, then a valid marker that is not
+// one. The decoder, finding that marker where a restart is due, leaves it and takes the rest of
+// the scan as empty, and goes on from it as it would have after decoding every interval: whether
+// decoding meets the restart markers in turn or not, it never reads past that marker (a restart
+// marker out of turn is discarded, left or resynchronised on, each up to the next marker at
+// most), nor does the marker reader after the scan, which passes over restart markers and data.
+// A marker code that is no valid marker is different: the decoder's resynchronisation passes
+// over it where the marker reader would fail on it, depending on where decoding met it. Then the
+// source goes back to where it was, and the scan is decoded to its end.
+void PassOverRestartScanData(j_decompress_ptr cinfo) {
+  if (cinfo->unread_marker != 0 && !IsRestartMarker(cinfo->unread_marker)) return;
+  auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
+  if (source->ended) return;
+  const std::uint64_t start = SourcePosition(*source);
+  int code;
+  do {
+    code = ReadToMarker(cinfo);
+  } while (IsRestartMarker(code));
+  if (EndsScanAtRestart(code)) {
+    cinfo->unread_marker = code;
+  } else {
+    ReturnSourceTo(cinfo, start);
   }
 }
 
@@ -149,34 +230,92 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
   return true;
 }
 
-// The blocks a scan covers, weighted by its coding: what decoding it costs, however little data it
-// carries.
-std::uint64_t ScanBlocks(const jpeg_decompress_struct* cinfo) {
+// The frame as the file declares it, whatever frame the decoder is shown: each component's height
+// in blocks, by component index. The bounds on a file's cost are taken from it.
+struct DeclaredFrame {
+  JDIMENSION height_in_blocks[MAX_COMPONENTS];
+};
+
+DeclaredFrame FrameOf(const jpeg_decompress_struct* cinfo) {
+  DeclaredFrame frame{};
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    frame.height_in_blocks[i] = cinfo->comp_info[i].height_in_blocks;
+  }
+  return frame;
+}
+
+// The coefficients the decoder keeps for a file of several scans, for the declared frame: one
+// buffer a component, its blocks padded to whole MCUs.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct* cinfo, const DeclaredFrame& frame) {
+  std::uint64_t bytes = 0;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& component = cinfo->comp_info[i];
+    const auto round_up = [](std::uint64_t value, int step) {
+      return (value + static_cast<unsigned>(step) - 1) / static_cast<unsigned>(step) *
+             static_cast<unsigned>(step);
+    };
+    bytes += round_up(component.width_in_blocks, component.h_samp_factor) *
+             round_up(frame.height_in_blocks[i], component.v_samp_factor) * sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
+// The blocks a scan covers in the declared frame, weighted by its coding: what decoding it costs,
+// however little data it carries.
+std::uint64_t ScanBlocks(const jpeg_decompress_struct* cinfo, const DeclaredFrame& frame) {
   std::uint64_t blocks = 0;
   for (int i = 0; i < cinfo->comps_in_scan; ++i) {
     const jpeg_component_info* component = cinfo->cur_comp_info[i];
-    blocks += std::uint64_t{component->width_in_blocks} * component->height_in_blocks;
+    blocks += std::uint64_t{component->width_in_blocks} *
+              frame.height_in_blocks[component->component_index];
   }
   return cinfo->arith_code ? blocks * kArithmeticBlockWeight : blocks;
+}
+
+// For a file of several scans decoded for its first `rows` rows: shows the decoder a frame that
+// ends kContextImcuRows iMCU rows below the one that holds the last of them, where that is above
+// the declared frame's end, and returns whether it did. Each scan then ends after the frame's
+// blocks, and the marker reader passes over the rest of its data as decoding it would (see
+// PassOverRestOfScan), and the coefficient buffer holds the frame's blocks only. The scans' blocks
+// come in the same order either way, row by row from the top, so those of the frame are decoded
+// as in the declared one. What jpeg_read_header worked out from the frame's height is worked out
+// again, as the decoder does, for the shorter frame.
+bool LimitFrame(jpeg_decompress_struct* cinfo, JDIMENSION rows) {
+  const JDIMENSION imcu_height = static_cast<JDIMENSION>(cinfo->max_v_samp_factor) * DCTSIZE;
+  const std::uint64_t imcu_rows =
+      (std::uint64_t{rows} + imcu_height - 1) / imcu_height + kContextImcuRows;
+  if (imcu_rows >= cinfo->total_iMCU_rows) return false;
+  cinfo->image_height = static_cast<JDIMENSION>(imcu_rows * imcu_height);
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    jpeg_component_info& component = cinfo->comp_info[i];
+    component.height_in_blocks =
+        static_cast<JDIMENSION>(imcu_rows) * static_cast<JDIMENSION>(component.v_samp_factor);
+    component.downsampled_height = component.height_in_blocks * DCTSIZE;
+  }
+  cinfo->total_iMCU_rows = static_cast<JDIMENSION>(imcu_rows);
+  jpeg_calc_output_dimensions(cinfo);
+  return true;
 }
 
 // Phase 2: start decompressing, with the columns narrowed to the first `columns` where that
 // spares work. A file of several scans is read whole first (the scans are counted and weighed
 // as they come, so that a file of endless scans is refused early) and its one output pass
 // started. Returns false on error, and for files beyond the scan bounds.
-bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, JDIMENSION columns) {
+bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const DeclaredFrame& frame,
+                   JDIMENSION columns) {
   if (setjmp(errors->jump) != 0) return false;
   jpeg_start_decompress(cinfo);
   int scans = 1;
-  std::uint64_t scan_blocks = ScanBlocks(cinfo);
+  std::uint64_t scan_blocks = ScanBlocks(cinfo, frame);
   if (scan_blocks > kMaxScanBlocks) return false;
   if (cinfo->buffered_image) {
     int status;
     do {
       status = jpeg_consume_input(cinfo);
+      if (status == JPEG_SCAN_COMPLETED) PassOverRestOfScan(cinfo);
       if (status == JPEG_REACHED_SOS) {
         ++scans;
-        scan_blocks += ScanBlocks(cinfo);
+        scan_blocks += ScanBlocks(cinfo, frame);
         if (scans > kMaxScans || scan_blocks > kMaxScanBlocks) return false;
       }
     } while (status != JPEG_REACHED_EOI && status != JPEG_SUSPENDED);
@@ -237,11 +376,12 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget t
     jpeg_finish_output(cinfo);
   } else if (cinfo->output_scanline < cinfo->output_height) {
     // Every row of the raster is complete, the neighbours that smoothing takes from below it
-    // included: nothing further down is shown. Where the scan has restart intervals, the
-    // decoder's resynchronisation at each interval's end passes over marker codes that are not
-    // valid markers, and whether it does depends on where decoding the interval ended: such a
-    // scan is decoded to its end.
-    if (cinfo->restart_interval == 0) PassOverScanData(cinfo);
+    // included: nothing further down is shown.
+    if (cinfo->restart_interval == 0) {
+      PassOverScanData(cinfo);
+    } else {
+      PassOverRestartScanData(cinfo);
+    }
     const JDIMENSION last = cinfo->output_height - 1;
     while (cinfo->output_scanline < last &&
            jpeg_skip_scanlines(cinfo, last - cinfo->output_scanline) > 0) {
@@ -273,6 +413,9 @@ class Decompressor {
     source_->pub.term_source = TermSource;
     source_->pub.bytes_in_buffer = 0;
     source_->pub.next_input_byte = nullptr;
+    source_->ended = false;
+    source_->buffer_offset = 0;
+    source_->buffer_size = 0;
     cinfo_.src = &source_->pub;
   }
   ~Decompressor() { jpeg_destroy_decompress(&cinfo_); }
@@ -314,9 +457,10 @@ int ClampedExtent(int region, JDIMENSION picture) {
       std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(region, 0)), picture));
 }
 
-}  // namespace
-
-DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
+// Decodes `file` for `region`; with `limit_frame`, a file of several scans in a frame that ends
+// below the region, which `limited` tells.
+DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool limit_frame,
+                      bool& limited) {
   Decompressor decompressor(file);
   jpeg_decompress_struct* cinfo = decompressor.Info();
   if (!ReadHeader(cinfo, decompressor.Errors())) throw JpegError();
@@ -332,7 +476,13 @@ DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
       kMaxRasterBytes) {
     throw JpegError();
   }
-  if (!StartDecoding(cinfo, decompressor.Errors(), static_cast<JDIMENSION>(width))) {
+  const DeclaredFrame frame = FrameOf(cinfo);
+  if (cinfo->buffered_image && CoefficientBytes(cinfo, frame) > kMaxCoefficientMemory) {
+    throw JpegError();
+  }
+  limited =
+      limit_frame && cinfo->buffered_image && LimitFrame(cinfo, static_cast<JDIMENSION>(height));
+  if (!StartDecoding(cinfo, decompressor.Errors(), frame, static_cast<JDIMENSION>(width))) {
     throw JpegError();
   }
   picture.raster = std::make_unique<Raster>(width, height);
@@ -343,6 +493,24 @@ DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
   if (!DecodeRows(cinfo, decompressor.Errors(), target)) throw JpegError();
   if (cinfo->out_color_space == JCS_CMYK) CmykToBgrx(*picture.raster, cinfo->saw_Adobe_marker);
   return picture;
+}
+
+}  // namespace
+
+// A file of several scans decoded in a frame that ends below the region fails where the
+// declared frame would, and where else it could: after a scan's blocks the marker reader fails on
+// a marker code that is no valid marker, where decoding a scan with restart intervals could have
+// passed over it in resynchronising. Succeeding, it has read every marker the declared frame's
+// decode reads, and nothing else, and decoded the region's blocks from the same data. So a load
+// that fails so is made again in the declared frame, which decides.
+DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
+  bool limited = false;
+  try {
+    return Decode(file, region, true, limited);
+  } catch (const JpegError&) {
+    if (!limited || !file.Rewind()) throw;
+  }
+  return Decode(file, region, false, limited);
 }
 
 namespace {

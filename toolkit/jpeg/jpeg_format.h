@@ -21,17 +21,21 @@ class JpegError : public Exception {
 //
 // Only the pixels inside the region are produced, and each of them as a decode of the whole
 // picture would make it: the columns the decoder works on reach at least one iMCU past the
-// region, so that fancy upsampling finds the same neighbours there; rows below the region are
-// skipped (their entropy-coded data is still read, and passed over undecoded in a scan without
-// restart intervals) or, in buffered-image mode, never output; grayscale rows down to the
-// region's last are produced full width, because the quantizer's dithering runs along the
-// whole row. The rest of the file is read as a full decode reads it, so a load succeeds or fails
-// whatever the region, as long as the region's raster keeps within kMaxRasterBytes.
+// region, so that fancy upsampling finds the same neighbours there. In a file of one scan the rows
+// below the region are skipped: their entropy-coded data is still read, and passed over
+// undecoded wherever what follows is known to end the scan as decoding it would. A file of several
+// scans (progressive) is decoded in a frame that ends a few iMCU rows below the region, as far
+// as the region's pixels take from: each scan's blocks below it are passed over, and only the
+// frame's coefficients are kept. Grayscale rows down to the region's last are produced full
+// width, because the quantizer's dithering runs along the whole row. The rest of the file is read
+// as a full decode reads it, so a load succeeds or fails whatever the region, as long as the
+// region's raster keeps within kMaxRasterBytes.
 //
 // Files the decoder could not handle without taking the machine or the window hostage are
-// refused with the same error as any other undecodable file:
-// - working memory of the decoder beyond kMaxDecoderMemory (a progressive file keeps all its
-//   coefficients), and a raster beyond kMaxRasterBytes;
+// refused with the same error as any other undecodable file, whatever the region, by the frame
+// the file declares:
+// - working memory of the decoder beyond kMaxDecoderMemory, coefficients of a file of several
+//   scans beyond kMaxCoefficientMemory, and a raster beyond kMaxRasterBytes;
 // - more than kMaxScans scans, or scans covering more than kMaxScanBlocks 8x8 blocks in all
 //   (a scan costs a pass over its blocks even when it carries almost no data), counted while
 //   the file is read.
@@ -40,6 +44,11 @@ PictureFormat JpegFormat();
 // 640 MiB: the coefficients of a progressive 4:2:0 picture of 220 megapixels, or a 4:4:4 one of
 // 110 megapixels, which the decoder keeps whole (a baseline picture needs little).
 inline constexpr long kMaxDecoderMemory = 640L << 20;
+// The coefficients of the whole picture, for a file of several scans, are refused beyond this
+// whatever part of them a region needs: the rest of kMaxDecoderMemory is more than the decoder's
+// other working memory for any picture it decodes, so the decoder's own bound is never the one
+// that refuses such a file.
+inline constexpr std::uint64_t kMaxCoefficientMemory = std::uint64_t{608} << 20;
 // Only a decode for a region of about 268 megapixels or more can reach it.
 inline constexpr std::uint64_t kMaxRasterBytes = std::uint64_t{1} << 30;
 // Real progressive files have ten to a few dozen scans.
