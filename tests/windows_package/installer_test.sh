@@ -20,6 +20,7 @@ if [[ $# -ne 6 ]]; then
   echo "usage: $0 WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER" >&2
   exit 2
 fi
+require_package "$2" "$3" "$5"
 run_in_fresh_prefix "$@"
 setup=$(realpath "$2")
 zip=$(realpath "$3")

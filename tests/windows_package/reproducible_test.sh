@@ -3,18 +3,20 @@
 # in two build directories at different paths, it comes out the same to the byte, and neither the
 # source's nor a build directory's path is in it. diffoscope shows any difference.
 #
-#   reproducible_test.sh SOURCE WORK
+#   reproducible_test.sh SOURCE WORK [JOBS]
 #
-# Only the program is built, with the libraries of the windows build (build/windows-deps) and the
-# host tools of the host-tools preset; WORK holds the two build directories.
+# Only the program is built, JOBS compilations at a time (default: one a core), with the libraries
+# of the windows build (build/windows-deps) and the host tools of the host-tools preset; WORK
+# holds the two build directories.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 SOURCE WORK" >&2
+if [[ $# -lt 2 || $# -gt 3 ]]; then
+  echo "usage: $0 SOURCE WORK [JOBS]" >&2
   exit 2
 fi
 source_dir=$(realpath "$1")
 work=$(realpath -m "$2")
+jobs=${3:-$(nproc)}
 first="$work/first"
 second="$work/second/at/another/depth"
 rm -rf "$work"
@@ -23,7 +25,7 @@ for build in "$first" "$second"; do
   mkdir -p "$build"
   log="$build/build.log"
   if ! (cd "$source_dir" && cmake --preset windows -B "$build" -DHOROSCOPE_TESTS=OFF &&
-    cmake --build "$build" --target horoscope) > "$log" 2>&1; then
+    cmake --build "$build" --target horoscope -j "$jobs") > "$log" 2>&1; then
     cat "$log" >&2
     echo "FAIL: the program did not build in $build" >&2
     exit 1

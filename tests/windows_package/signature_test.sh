@@ -13,6 +13,9 @@ if [[ $# -ne 5 ]]; then
   echo "usage: $0 WORK CERTIFICATE SETUP ZIP PROGRAM" >&2
   exit 2
 fi
+for file in "$2" "$3" "$4"; do
+  [[ -f $file ]] || { echo "FAIL: $file is missing: make windows-package builds it" >&2; exit 1; }
+done
 work=$(realpath -m "$1")
 certificate=$(realpath "$2")
 setup=$(realpath "$3")

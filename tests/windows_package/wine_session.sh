@@ -46,6 +46,14 @@ run_in_fresh_prefix() {
   exit "$status"
 }
 
+# Fails unless the package's files FILE... are there.
+require_package() {
+  local file
+  for file in "$@"; do
+    [[ -f $file ]] || fail "$file is missing: make windows-package builds it"
+  done
+}
+
 wine_run() {
   "$scripts/wine-run" "$@"
 }

@@ -15,6 +15,7 @@ if [[ $# -ne 4 ]]; then
   echo "usage: $0 WORK ZIP SAMPLES DRIVER" >&2
   exit 2
 fi
+require_package "$2"
 run_in_fresh_prefix "$@"
 zip=$(realpath "$2")
 samples=$(realpath "$3")
