@@ -12,8 +12,9 @@
 ; replaceable, and the new files take the old ones' places only once all of them are unpacked.
 ; The uninstaller removes what was installed and nothing else.
 ;
-; The script calls no plug-in, so the installer loads no DLL of its own; the stub itself loads
-; system DLLs from the system folder only.
+; The script calls no plug-in, so the installer unpacks and loads no DLL of its own. NSIS's stub
+; restricts its own DLL search to the system folder (SetDefaultDllDirectories) and loads the system
+; DLLs it needs from there by their full paths, so nothing comes from the folder it starts in.
 
 Unicode true
 Target amd64-unicode
