@@ -1,6 +1,7 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test build deb fuzz fuzz-coverage bench host-tools windows windows-test deps clean
+.PHONY: all run test build deb fuzz fuzz-coverage bench host-tools windows windows-package windows-test \
+  deps clean
 
 all: build
 
@@ -14,9 +15,9 @@ build: deps
 run: build
 	scripts/run-program build/release/shell/horoscope samples build/screenshots
 
-# The Linux tests, then the Windows build and its tests under Wine, then the Debian package
-# installed and started from its menu entry, then the ordinary CMake build (GCC, Release at -O3,
-# no presets) that must build without a warning.
+# The Linux tests, then the Windows build, its package and their tests under Wine, then the
+# Debian package installed and started from its menu entry, then the ordinary CMake build (GCC,
+# Release at -O3, no presets) that must build without a warning.
 test: deps
 	cmake --preset test
 	cmake --build --preset test
@@ -39,9 +40,16 @@ windows: host-tools
 	cmake --build --preset windows
 	@echo "The Windows program: build/windows/shell/horoscope.exe"
 
-# Wine makes its prefix on first use, which takes longer than ctest gives a test program to list
-# its tests: make it first.
-windows-test: windows
+# The Windows package in build/windows-package/, from the program above: a zip of the program with
+# its pictures, and a per-user installer made with NSIS, both signed with osslsigncode (with the
+# key and certificate that HOROSCOPE_SIGNING_KEY and HOROSCOPE_SIGNING_CERTIFICATE name, else a
+# throwaway self-signed certificate made in build/windows-signing).
+windows-package: windows
+	scripts/build-windows-package build/windows build/windows-package
+
+# The Windows tests, the package's among them. Wine makes its prefix on first use, which takes
+# longer than ctest gives a test program to list its tests: make it first.
+windows-test: windows-package
 	WINEPREFIX=$(CURDIR)/build/windows/wine-prefix scripts/wine-run cmd /c exit
 	ctest --preset windows --parallel $$(nproc)
 

@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The Windows installer as a user meets it, under Wine in a fresh prefix:
+#
+#   installer_test.sh WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER
+#
+# A silent install puts the program (the signed one of ZIP), the pictures of SAMPLES and a signed
+# uninstaller in %LOCALAPPDATA%\Programs\Horoscope, a Start-menu shortcut "Гороскоп" that starts
+# the program there, and the entry in the list of installed apps; the program started as the
+# shortcut starts it shows the dragon (the end-to-end DRIVER's InstalledForm test). A second
+# install replaces the files in place; the uninstall command of the entry removes what was
+# installed and nothing else. An install into a folder that cannot be made, or over a running
+# program, and an uninstall of a running program change nothing and exit with code 2; so does an
+# uninstall after files were deleted by hand, which removes the rest. WORK holds the prefix.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+source "$here/wine_session.sh"
+
+if [[ $# -ne 6 ]]; then
+  echo "usage: $0 WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER" >&2
+  exit 2
+fi
+require_package "$2" "$3" "$5"
+run_in_fresh_prefix "$@"
+setup=$(realpath "$2")
+zip=$(realpath "$3")
+samples=$(realpath "$4")
+certificate=$(realpath "$5")
+driver=$6
+
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Horoscope'
+install_folder="$(windows_variable LOCALAPPDATA)\\Programs\\Horoscope"
+folder=$(unix_path "$install_folder")
+shortcut=$(unix_path "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Гороскоп.lnk")
+installed_files=(1.jpg 2.jpg horoscope.exe uninstall.exe)
+
+# The signed program that the package holds, to compare the installed one with.
+rm -rf "$work/zip"
+unzip -q "$zip" -d "$work/zip"
+signed_program=$(find "$work/zip" -name horoscope.exe)
+
+install() {
+  local code=0
+  wine_run "$setup" /S || code=$?
+  [[ $code -eq $1 ]] || fail "the silent install exited with $code, not $1"
+}
+
+# Runs the uninstaller where it is (_?=), so that its exit code is its own.
+uninstall_in_place() {
+  local code=0
+  wine_run "$folder/uninstall.exe" /S "_?=$install_folder" || code=$?
+  [[ $code -eq $1 ]] || fail "the silent uninstall exited with $code, not $1"
+}
+
+# The values of the uninstall entry, from the registry's export, in the array `entry`.
+declare -A entry
+read_entry() {
+  entry=()
+  rm -f "$WINEPREFIX/drive_c/entry.reg"
+  wine_run reg export "$key" 'C:\entry.reg' /y > /dev/null 2>&1 || return 0
+  local line name value
+  while IFS= read -r line; do
+    [[ $line =~ ^\"([A-Za-z]+)\"=(.*)$ ]] || continue
+    name=${BASH_REMATCH[1]}
+    value=${BASH_REMATCH[2]}
+    if [[ $value =~ ^\"(.*)\"$ ]]; then
+      value=${BASH_REMATCH[1]}
+      value=${value//\\\\/\\}
+      value=${value//\\\"/\"}
+    fi
+    entry[$name]=$value
+  done < <(iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/entry.reg" | tr -d '\r')
+}
+
+expect_installed() {
+  [[ -d $folder ]] || fail "$folder is missing"
+  local listed
+  listed=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
+  [[ $listed == "${installed_files[*]} " ]] || fail "$folder holds $listed, not ${installed_files[*]}"
+  expect_same_files "$samples" "$folder" 1.jpg 2.jpg
+  expect_same_files "$(dirname "$signed_program")" "$folder" horoscope.exe
+  local program
+  for program in horoscope.exe uninstall.exe; do
+    osslsigncode verify -CAfile "$certificate" -in "$folder/$program" > "$work/verify.log" 2>&1 ||
+      { cat "$work/verify.log" >&2; fail "the installed $program has no valid signature"; }
+  done
+
+  [[ -f $shortcut ]] || fail "the shortcut $shortcut is missing"
+  local link
+  link=$(lnkinfo "$shortcut")
+  [[ $(sed -n 's/^[[:space:]]*Local path[[:space:]]*: //p' <<< "$link") == "$install_folder\\horoscope.exe" ]] ||
+    fail "the shortcut does not start $install_folder\\horoscope.exe:"$'\n'"$link"
+  [[ $(sed -n 's/^[[:space:]]*Working directory[[:space:]]*: //p' <<< "$link") == "$install_folder" ]] ||
+    fail "the shortcut does not start the program in $install_folder:"$'\n'"$link"
+
+  read_entry
+  local size=0 name
+  for name in "${installed_files[@]}"; do
+    size=$((size + $(stat -c %s "$folder/$name")))
+  done
+  local -A expected=(
+    [DisplayName]="Гороскоп"
+    [Publisher]="Horoscope window developers"
+    [DisplayVersion]="$(basename "$setup" | sed -n 's/^horoscope-\(.*\)-win64-setup\.exe$/\1/p')"
+    [DisplayIcon]="$install_folder\\horoscope.exe,0"
+    [InstallLocation]="$install_folder"
+    [UninstallString]="\"$install_folder\\uninstall.exe\""
+    [QuietUninstallString]="\"$install_folder\\uninstall.exe\" /S"
+    [EstimatedSize]="$(printf 'dword:%08x' $(((size + 1023) / 1024)))"
+    [NoModify]="dword:00000001"
+    [NoRepair]="dword:00000001"
+  )
+  for name in "${!expected[@]}"; do
+    [[ ${entry[$name]:-} == "${expected[$name]}" ]] ||
+      fail "the uninstall entry's $name is \"${entry[$name]:-}\", not \"${expected[$name]}\""
+  done
+}
+
+# A listing of the install folder with each file's checksum, to see that nothing changed.
+folder_state() {
+  (cd "$folder" && find . -type f -exec sha256sum {} + | sort)
+}
+
+echo "--- A silent install"
+install 0
+expect_installed
+
+echo "--- The program started as its shortcut starts it"
+link=$(lnkinfo "$shortcut")
+target=$(sed -n 's/^[[:space:]]*Local path[[:space:]]*: //p' <<< "$link")
+directory=$(sed -n 's/^[[:space:]]*Working directory[[:space:]]*: //p' <<< "$link")
+launcher="$work/start-as-the-shortcut"
+write_launcher "$launcher" "$(unix_path "$directory")" "$target"
+expect_dragon_shown "$driver" "$launcher"
+
+echo "--- A second install over the first, after a picture was spoilt and a file of the user's added"
+echo spoilt > "$folder/1.jpg"
+echo "the user's" > "$folder/notes.txt"
+install 0
+[[ -f $folder/notes.txt ]] || fail "the install removed a file of the user's"
+rm "$folder/notes.txt"
+expect_installed
+
+echo "--- An install and an uninstall while the program runs"
+"$launcher" &
+program_pid=$!
+for _ in $(seq 600); do
+  xdotool search --onlyvisible --pid "$program_pid" > /dev/null 2>&1 && break
+  kill -0 "$program_pid" 2> /dev/null || fail "the program ended at start"
+  sleep 0.1
+done
+# A picture unlike the package's shows whether the failed install replaced any file.
+echo spoilt > "$folder/1.jpg"
+before=$(folder_state)
+install 2
+[[ $(folder_state) == "$before" ]] || fail "the install over the running program changed files"
+uninstall_in_place 2
+[[ $(folder_state) == "$before" ]] || fail "the uninstall of the running program removed files"
+[[ -f $shortcut ]] || fail "the uninstall of the running program removed the shortcut"
+wine_run reg query "$key" > /dev/null 2>&1 ||
+  fail "the uninstall of the running program removed the entry"
+kill "$program_pid"
+wait "$program_pid" || true
+
+echo "--- The entry's uninstall command"
+read_entry
+[[ ${entry[QuietUninstallString]} =~ ^\"([^\"]+)\"\ (.*)$ ]] ||
+  fail "the quiet uninstall command is not \"PROGRAM\" ARGUMENTS"
+# shellcheck disable=SC2086  # the arguments are words
+wine_run "${BASH_REMATCH[1]}" ${BASH_REMATCH[2]} || fail "the uninstall command failed"
+# The uninstaller runs on from a copy of itself, so that it can delete itself.
+for _ in $(seq 600); do
+  [[ -e $folder || -e $shortcut ]] || break
+  sleep 0.1
+done
+[[ ! -e $folder ]] || fail "the uninstall left $folder"
+[[ ! -e $shortcut ]] || fail "the uninstall left the shortcut"
+wine_run reg query "$key" > /dev/null 2>&1 && fail "the uninstall left the entry $key"
+
+echo "--- An install where a file stands in the install folder's place"
+echo "the user's" > "$folder"
+install 2
+[[ -f $folder && $(cat "$folder") == "the user's" ]] || fail "the failed install changed $folder"
+[[ ! -e $shortcut ]] || fail "the failed install made the shortcut"
+wine_run reg query "$key" > /dev/null 2>&1 && fail "the failed install made the entry"
+rm "$folder"
+
+echo "--- An uninstall after a picture was deleted by hand and a file of the user's added"
+install 0
+rm "$folder/2.jpg"
+echo "the user's" > "$folder/notes.txt"
+uninstall_in_place 2
+for name in horoscope.exe 1.jpg; do
+  [[ ! -e $folder/$name ]] || fail "the uninstall left $name"
+done
+[[ -f $folder/notes.txt ]] || fail "the uninstall removed a file of the user's"
+[[ ! -e $shortcut ]] || fail "the uninstall left the shortcut"
+wine_run reg query "$key" > /dev/null 2>&1 && fail "the uninstall left the entry $key"
+echo "The installer installs, upgrades, starts and uninstalls as it should"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The Windows zip as a user meets it, under Wine in a fresh prefix:
+#
+#   zip_test.sh WORK ZIP SAMPLES DRIVER
+#
+# Unpacked into a folder, the zip gives one folder with the program and the pictures of SAMPLES,
+# and the program started in that folder, as a double click there starts it, shows the dragon
+# (the end-to-end DRIVER's InstalledForm test). WORK holds the prefix and the unpacked folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+source "$here/wine_session.sh"
+
+if [[ $# -ne 4 ]]; then
+  echo "usage: $0 WORK ZIP SAMPLES DRIVER" >&2
+  exit 2
+fi
+require_package "$2"
+run_in_fresh_prefix "$@"
+zip=$(realpath "$2")
+samples=$(realpath "$3")
+driver=$4
+
+unpacked="$work/unpacked"
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+unzip -q "$zip" -d "$unpacked"
+name=$(basename "$zip" .zip)
+folder="$unpacked/$name"
+listed=$(cd "$unpacked" && find . | sort | tr '\n' ' ')
+expected=". ./$name ./$name/1.jpg ./$name/2.jpg ./$name/horoscope.exe "
+[[ $listed == "$expected" ]] || fail "the zip holds $listed, not $expected"
+expect_same_files "$samples" "$folder" 1.jpg 2.jpg
+
+launcher="$work/start-in-the-folder"
+write_launcher "$launcher" "$folder" "$folder/horoscope.exe"
+expect_dragon_shown "$driver" "$launcher"
+echo "The zip's program shows the dragon where it was unpacked"
