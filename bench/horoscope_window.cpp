@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/support/form_layout.h"
 #include "tests/support/image.h"
+#include "tests/support/window_places.h"
 
 namespace bench {
 namespace {
@@ -13,11 +13,10 @@ using std::chrono::milliseconds;
 using testing_support::Point;
 using testing_support::Rect;
 
-const Rect kListBox1 = testing_support::WindowLayout().Bounds("ListBox1");
-const Rect kListInterior{kListBox1.left + 3, kListBox1.top + 3, kListBox1.width - 6,
-                         kListBox1.height - 6};
-const Rect kButton1 = testing_support::WindowLayout().Bounds("Button1");
-const Rect kImage1 = testing_support::WindowLayout().Bounds("Image1");
+using testing_support::kButton1;
+using testing_support::kImage1;
+using testing_support::kListInterior;
+
 const Point kButtonCentre{kButton1.left + kButton1.width / 2, kButton1.top + kButton1.height / 2};
 
 bool Intersects(const Rect& rect, const XRectangle& area) {
@@ -32,8 +31,8 @@ Rect HoroscopeWindow::PictureArea() { return kImage1; }
 std::vector<int> HoroscopeWindow::ListLines() {
   testing_support::Image client = watch_.Driver().CaptureClient(watch_.TopLevel());
   std::vector<int> centres;
-  for (auto [top, bottom] : testing_support::InkBands(client, kListInterior)) {
-    if (bottom - top > 3) centres.push_back((top + bottom) / 2);
+  for (auto [top, bottom] : testing_support::ListTextRows(client)) {
+    centres.push_back((top + bottom) / 2);
   }
   return centres;
 }

@@ -10,7 +10,7 @@ namespace bench {
 
 // The horoscope window under a WindowWatch, used as a person uses it: its list and its OK
 // button, with the picture area read back from the screen and compared with decoded pictures.
-// The places come from the window's layout description.
+// The places come from the window's layout description (tests/support/window_places.h).
 class HoroscopeWindow {
  public:
   explicit HoroscopeWindow(WindowWatch& watch) : watch_(watch) {}
