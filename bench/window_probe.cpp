@@ -82,6 +82,20 @@ void WarmUp(WindowWatch& probe, const std::string& program, const std::string& d
   probe.Stop();
 }
 
+// Starts `program` for measuring, after a warm-up start, and waits until its window is still.
+void StartWarm(WindowWatch& probe, const std::string& program, const std::string& directory) {
+  WarmUp(probe, program, directory);
+  probe.Start(program, directory);
+  probe.WaitQuiet(milliseconds(500));
+}
+
+// The vertical centres of the list's two lines.
+std::vector<int> TwoListLines(HoroscopeWindow& window) {
+  std::vector<int> lines = window.ListLines();
+  if (lines.size() != 2) throw std::runtime_error("the list does not show two lines");
+  return lines;
+}
+
 constexpr auto kIdleTime = std::chrono::seconds(10);
 
 void MeasureIdle(const std::string& key, pid_t pid) {
@@ -136,16 +150,13 @@ int Session(const std::string& program, const std::string& directory, int rounds
     throw std::runtime_error("both pictures must cover the picture area");
   }
   WindowWatch probe;
-  WarmUp(probe, program, directory);
-  probe.Start(program, directory);
+  StartWarm(probe, program, directory);
   HoroscopeWindow window(probe);
   pid_t pid = probe.Pid();
-  probe.WaitQuiet(milliseconds(500));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   if (idle) MeasureIdle("idle.ours.fresh", pid);
 
-  std::vector<int> lines = window.ListLines();
-  if (lines.size() != 2) throw std::runtime_error("the list does not show two lines");
+  std::vector<int> lines = TwoListLines(window);
   window.SelectLine(lines[0]);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   long empty_kb = StatusKb(pid, "VmRSS");
@@ -188,13 +199,10 @@ int Presses(const std::string& program, const std::string& directory, int presse
   };
   copy_to_1(pictures[0]);
   WindowWatch probe;
-  WarmUp(probe, program, directory);
-  probe.Start(program, directory);
+  StartWarm(probe, program, directory);
   HoroscopeWindow window(probe);
   pid_t pid = probe.Pid();
-  probe.WaitQuiet(milliseconds(500));
-  std::vector<int> lines = window.ListLines();
-  if (lines.size() != 2) throw std::runtime_error("the list does not show two lines");
+  std::vector<int> lines = TwoListLines(window);
   window.SelectLine(lines[0]);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const long empty_kb = StatusKb(pid, "VmRSS");
@@ -222,9 +230,7 @@ int Idle(const std::string& program) {
   WindowWatch probe;
   const testing_support::TempDirectory temp("window-probe-");
   const std::string directory = temp.Path().string();
-  WarmUp(probe, program, directory);
-  probe.Start(program, directory);
-  probe.WaitQuiet(milliseconds(500));
+  StartWarm(probe, program, directory);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   MeasureIdle("idle.floor", probe.Pid());
   PrintValue("memory.floor.rss_kb", StatusKb(probe.Pid(), "VmRSS"));
