@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/series.h"
 #include "tests/support/reference_decoder.h"
 #include "toolkit/picture.h"
 
@@ -136,12 +137,6 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> times_;
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,12 +221,10 @@ int main(int argc, char** argv) {
 
   std::ofstream results(results_path);
   for (const auto& [key, times] : reporter.Times()) {
-    auto [low, high] = std::minmax_element(times.begin(), times.end());
     // "baseline/ours" becomes "load.baseline.ours": milliseconds, median then min and max.
     std::string name = "load." + key;
     std::replace(name.begin(), name.end(), '/', '.');
-    results << name << "\t" << Median(times) << "\t" << *low << "\t" << *high << "\t"
-            << times.size() << "\n";
+    bench::WriteSeries(results, name, times);
   }
   if (!results) {
     std::cerr << "picture_load_bench: cannot write " << results_path << "\n";

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "tests/toolkit/test_form.h"
+#include "tests/support/test_form.h"
 #include "toolkit/exception.h"
 #include "toolkit/picture.h"
 #include "toolkit/stream/component_reader.h"

@@ -16,20 +16,6 @@ bool SameInside(const Image& a, const Image& b, const Rect& region) {
   return true;
 }
 
-// A native Windows list draws a dotted focus rectangle round its first line while it has the
-// focus and nothing is selected; rows inked across more than a third of the list are its rules,
-// not text.
-std::vector<std::pair<int, int>> ListTextRows(Image shot) {
-  const Rect& area = kListInterior;
-  for (int y = area.top; y < area.Bottom(); ++y) {
-    int ink = 0;
-    for (int x = area.left; x < area.Right(); ++x) ink += IsInk(shot.At(x, y)) ? 1 : 0;
-    if (ink <= area.width / 3) continue;
-    for (int x = area.left; x < area.Right(); ++x) shot.At(x, y) = Rgb{255, 255, 255};
-  }
-  return InkBands(shot, area);
-}
-
 void ExpectPictureArea(const Image& shot, const Image& picture, const Rgb& background) {
   int mismatches = 0;
   std::string first;

@@ -14,28 +14,12 @@
 #include "tests/support/image.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_places.h"
 #include "tests/support/x11_driver.h"
 
 namespace e2e {
 
 using namespace testing_support;
-
-// The window's layout, in client-area pixels, as its layout description gives it.
-inline const Point kFormCorner = WindowLayout().Corner("Form1");
-inline const int kClientWidth = WindowLayout().Integer("Form1", "ClientWidth");
-inline const int kClientHeight = WindowLayout().Integer("Form1", "ClientHeight");
-inline const Rect kListBox1 = WindowLayout().Bounds("ListBox1");
-inline const Rect kButton1 = WindowLayout().Bounds("Button1");
-inline const Rect kButton2 = WindowLayout().Bounds("Button2");
-inline const Rect kImage1 = WindowLayout().Bounds("Image1");
-// Labels size themselves to their text: only their top-left corners are fixed.
-inline const Point kLabel1 = WindowLayout().Corner("Label1");
-inline const Point kLabel2 = WindowLayout().Corner("Label2");
-inline const Point kLabel3 = WindowLayout().Corner("Label3");
-inline const Point kLabel4 = WindowLayout().Corner("Label4");
-// Inside the list's border.
-inline const Rect kListInterior{kListBox1.left + 3, kListBox1.top + 3, kListBox1.width - 6,
-                                kListBox1.height - 6};
 
 // Where a label's text lies: from a little before its corner to well past its stored width, and
 // no further down than where the next label below it starts.
@@ -44,9 +28,6 @@ inline Rect LabelArea(Point corner, int height = 22) {
 }
 
 bool SameInside(const Image& a, const Image& b, const Rect& region);
-
-// The lines of text in the list, each as its [top, bottom) rows.
-std::vector<std::pair<int, int>> ListTextRows(Image shot);
 
 // Compares the picture area with `picture` drawn unscaled at its top-left corner, the rest
 // showing the background; also checks nothing spilled out past the area's right and bottom.

@@ -142,15 +142,18 @@ std::optional<Window> X11Driver::FindWindow(pid_t pid, const std::string& title)
   while (!pending.empty()) {
     Window window = pending.back();
     pending.pop_back();
-    std::vector<unsigned long> owner = LongProperty(display_, window, "_NET_WM_PID", XA_CARDINAL);
-    if (!owner.empty() && owner[0] == static_cast<unsigned long>(pid) &&
-        WindowName(display_, window) == title && Viewable(window)) {
+    if (OwnedBy(window, pid) && WindowName(display_, window) == title && Viewable(window)) {
       return window;
     }
     std::vector<Window> children = Children(display_, window);
     pending.insert(pending.end(), children.begin(), children.end());
   }
   return std::nullopt;
+}
+
+bool X11Driver::OwnedBy(Window window, pid_t pid) {
+  std::vector<unsigned long> owner = LongProperty(display_, window, "_NET_WM_PID", XA_CARDINAL);
+  return !owner.empty() && owner[0] == static_cast<unsigned long>(pid);
 }
 
 bool X11Driver::Viewable(Window window) {
@@ -223,9 +226,18 @@ void X11Driver::MovePointer(Point point) {
 }
 
 void X11Driver::ClickAt(Window window, Point point) {
+  PressAt(window, point);
+  Release();
+}
+
+void X11Driver::PressAt(Window window, Point point) {
   Rect client = ClientArea(window);
   XTestFakeMotionEvent(display_, -1, client.left + point.x, client.top + point.y, CurrentTime);
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XSync(display_, False);
+}
+
+void X11Driver::Release() {
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
   XSync(display_, False);
 }

@@ -39,6 +39,8 @@ class X11Driver {
 
   // The viewable top-level client window of process `pid` titled `title`, if there is one.
   std::optional<Window> FindWindow(pid_t pid, const std::string& title);
+  // Whether the window says it belongs to process `pid` (_NET_WM_PID).
+  bool OwnedBy(Window window, pid_t pid);
   bool Viewable(Window window);
   bool HasInputFocus(Window window);
   // What the window manager put around the window, once it did.
@@ -60,6 +62,9 @@ class X11Driver {
   void MovePointer(Point point);
   // Presses and releases the first mouse button at client coordinates of `window`.
   void ClickAt(Window window, Point point);
+  // The two halves of a click, for a caller that looks at what the press alone does.
+  void PressAt(Window window, Point point);
+  void Release();
   // Presses and releases a key (`keysym`), with Shift held when `shift`.
   void PressKey(unsigned long keysym, bool shift = false);
 

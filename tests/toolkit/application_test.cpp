@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/toolkit/test_form.h"
+#include "tests/support/test_form.h"
 #include "toolkit/debug_log.h"
 #include "toolkit/exception.h"
 

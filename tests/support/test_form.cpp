@@ -1,4 +1,4 @@
-#include "tests/toolkit/test_form.h"
+#include "tests/support/test_form.h"
 
 #include <stdexcept>
 
