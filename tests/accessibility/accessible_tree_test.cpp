@@ -2,6 +2,8 @@
 // the accessibility bus and its registry), as a screen reader does, before and after the user
 // chooses the Dragon and presses OK. Runs under scripts/with-display inside dbus-run-session.
 
+#include "tests/support/accessible_tree.h"
+
 #include <atspi/atspi.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,90 +25,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::Rect;
+using testing_support::Accessible;
+using testing_support::AccessibleNode;
+using testing_support::TakeString;
 using testing_support::WaitUntil;
-
-// An accessible object with its reference released when this goes.
-struct Unref {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-using Accessible = std::unique_ptr<AtspiAccessible, Unref>;
-
-std::string TakeString(gchar* text) {
-  std::string result = text != nullptr ? text : "";
-  g_free(text);
-  return result;
-}
-
-// One object of the tree as a screen reader sees it.
-struct Node {
-  std::string role;
-  std::string name;
-  std::string parent_role;
-  AtspiAccessible* object;  // owned by the Tree it belongs to
-};
-
-void PrintTo(const Node& node, std::ostream* out) {
-  *out << node.role << " \"" << node.name << "\"";
-}
-
-// Every object below an application, depth first.
-class Tree {
- public:
-  explicit Tree(AtspiAccessible* root) { Walk(root, "application", 0); }
-
-  const std::vector<Node>& Nodes() const { return nodes_; }
-
-  // The names of the objects of a role, but for those that are part of a list's item (the
-  // item carries their text as its own name).
-  std::vector<std::string> NamesOf(const std::string& role) const {
-    std::vector<std::string> names;
-    for (const Node& node : nodes_) {
-      if (node.role == role && node.parent_role != "list item") names.push_back(node.name);
-    }
-    return names;
-  }
-
-  AtspiAccessible* Find(const std::string& role, const std::string& name) const {
-    for (const Node& node : nodes_) {
-      if (node.role == role && node.name == name) return node.object;
-    }
-    return nullptr;
-  }
-
- private:
-  void Walk(AtspiAccessible* object, const std::string& role, int depth) {
-    // The window is a few levels deep; anything deeper than this is a cycle.
-    if (depth > 20) return;
-    const gint count = atspi_accessible_get_child_count(object, nullptr);
-    for (gint i = 0; i < count; ++i) {
-      Accessible child(atspi_accessible_get_child_at_index(object, i, nullptr));
-      if (!child) continue;
-      Node node{TakeString(atspi_accessible_get_role_name(child.get(), nullptr)),
-                TakeString(atspi_accessible_get_name(child.get(), nullptr)), role, child.get()};
-      nodes_.push_back(node);
-      Walk(child.get(), node.role, depth + 1);
-      kept_.push_back(std::move(child));
-    }
-  }
-
-  std::vector<Node> nodes_;
-  std::vector<Accessible> kept_;
-};
-
-// The application whose process is `pid`, from the registry's desktop.
-Accessible FindApplication(pid_t pid) {
-  Accessible desktop(atspi_get_desktop(0));
-  const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
-  for (gint i = 0; i < count; ++i) {
-    Accessible application(atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
-    if (application &&
-        atspi_accessible_get_process_id(application.get(), nullptr) == static_cast<guint>(pid)) {
-      return application;
-    }
-  }
-  return nullptr;
-}
+using Tree = testing_support::AccessibleTree;
 
 // The announcements of changed names that a screen reader watching the desktop hears: the role
 // and new name of each object whose name changed, in order.
@@ -123,7 +46,7 @@ class NameChanges {
   NameChanges& operator=(const NameChanges&) = delete;
 
   // Delivers what has arrived; events come through the main loop.
-  const std::vector<Node>& Heard() {
+  const std::vector<AccessibleNode>& Heard() {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     return heard_;
@@ -140,11 +63,11 @@ class NameChanges {
   }
 
   AtspiEventListener* listener_;
-  std::vector<Node> heard_;
+  std::vector<AccessibleNode> heard_;
 };
 
 bool Heard(NameChanges& changes, const std::string& role, const std::string& name) {
-  for (const Node& node : changes.Heard()) {
+  for (const AccessibleNode& node : changes.Heard()) {
     if (node.role == role && node.name == name) return true;
   }
   return false;
@@ -159,24 +82,12 @@ std::string ReadAsLines(std::string_view caption) {
   return lines;
 }
 
-// Where a screen reader says an object is, on its window's client area.
-Rect Extents(AtspiAccessible* object) {
-  AtspiComponent* component = atspi_accessible_get_component_iface(object);
-  if (component == nullptr) return {};
-  AtspiRect* extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_WINDOW, nullptr);
-  g_object_unref(component);
-  if (extents == nullptr) return {};
-  const Rect rect{extents->x, extents->y, extents->width, extents->height};
-  g_boxed_free(ATSPI_TYPE_RECT, extents);
-  return rect;
-}
-
 class AccessibleTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // scripts/with-display turns the bridge off for the other tests; this one needs it.
     unsetenv("NO_AT_BRIDGE");
-    ASSERT_EQ(atspi_init(), 0) << "no accessibility bus";
+    ASSERT_TRUE(testing_support::ConnectToAccessibilityBus()) << "no accessibility bus";
   }
 
   void SetUp() override {
@@ -184,7 +95,7 @@ class AccessibleTree : public ::testing::Test {
     fs::copy_file(fs::path(HOROSCOPE_SAMPLES_DIR) / "1.jpg", directory_.Path() / "1.jpg");
     program_ = std::make_unique<testing_support::Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
     ASSERT_TRUE(WaitUntil([&] {
-      application_ = FindApplication(program_->Pid());
+      application_ = testing_support::FindAccessibleApplication(program_->Pid());
       return application_ && Tree(application_.get()).Find("frame", "Form1") != nullptr;
     })) << "the program's window did not reach the accessibility registry; the program: "
         << program_->WaitForExit(std::chrono::milliseconds(0));
@@ -261,31 +172,16 @@ TEST_F(AccessibleTree, ReadsEveryControlAndTheAnswerAfterDragonAndOk) {
   })) << testing::PrintToString(changes.Heard());
 }
 
-// Every control keeps the size its layout gives it, whatever the theme's minimum sizes.
-TEST_F(AccessibleTree, EveryControlIsWhereItsLayoutPutsIt) {
-  const testing_support::FormLayout& layout = testing_support::WindowLayout();
+// The list is one scrolled pane, which frames its lines. (Where each control is, the conformance
+// suite checks on every backend.)
+TEST_F(AccessibleTree, TheListIsOneScrolledPaneThatFramesItsLines) {
   Tree tree(application_.get());
   SCOPED_TRACE(testing::PrintToString(tree.Nodes()));
-  const struct {
-    const char* role;
-    const char* name;
-    const char* control;
-  } places[] = {
-      {"push button", "ОК", "Button1"},
-      {"push button", "Button2", "Button2"},
-      {"image", "", "Image1"},
-  };
-  for (const auto& place : places) {
-    AtspiAccessible* object = tree.Find(place.role, place.name);
-    ASSERT_NE(object, nullptr) << place.control;
-    EXPECT_EQ(Extents(object), layout.Bounds(place.control)) << place.control;
+  std::vector<testing_support::Rect> panes;
+  for (const AccessibleNode& node : tree.Nodes()) {
+    if (node.role == "scroll pane") panes.push_back(testing_support::Extents(node.object));
   }
-  // The list is the scrolled pane that frames its lines.
-  std::vector<Rect> panes;
-  for (const Node& node : tree.Nodes()) {
-    if (node.role == "scroll pane") panes.push_back(Extents(node.object));
-  }
-  EXPECT_THAT(panes, testing::ElementsAre(layout.Bounds("ListBox1")));
+  EXPECT_THAT(panes, testing::ElementsAre(testing_support::WindowLayout().Bounds("ListBox1")));
 }
 
 // The error box is announced by its title, as it is shown.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tests/conformance/window_under_test.h"
+#include "tests/support/form_layout.h"
 
 namespace conformance {
 namespace {
@@ -89,6 +90,42 @@ TEST_F(Conformance, LabelsSizeThemselvesToTheirLines) {
   // The years replace "Label2", a much longer text; the description breaks at its CR.
   EXPECT_GT(window_->LabelWidth(Label::kYears), years_width + 50);
   EXPECT_EQ(window_->LabelLineCount(Label::kDescription), 2);
+}
+
+TEST_F(Conformance, EveryControlKeepsTheBoundsItsLayoutGivesIt) {
+  ASSERT_NO_FATAL_FAILURE(window_->Start({"1.jpg"}));
+  const testing_support::FormLayout& layout = testing_support::WindowLayout();
+  // Whatever the native toolkit's own minimum sizes (a theme's for buttons): ОК is 32 high.
+  auto expect_fixed = [&] {
+    for (const char* name : {"ListBox1", "Button1", "Button2", "Image1"}) {
+      EXPECT_EQ(window_->ControlBounds(name), layout.Bounds(name)) << name;
+    }
+  };
+  // Labels size themselves to their text: their corners stay where the layout puts them.
+  auto expect_labels_at_their_corners = [&] {
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+      const testing_support::Rect bounds = window_->ControlBounds(name);
+      const testing_support::Point corner = layout.Corner(name);
+      EXPECT_EQ(bounds, (testing_support::Rect{corner.x, corner.y, bounds.width, bounds.height}))
+          << name;
+      EXPECT_GT(bounds.width, 0) << name;
+      EXPECT_GT(bounds.height, 0) << name;
+    }
+  };
+  expect_fixed();
+  expect_labels_at_their_corners();
+  const testing_support::Rect description = window_->ControlBounds("Label4");
+
+  window_->ClickLine(0);
+  ASSERT_TRUE(window_->ShowsSelection(0));
+  window_->ClickOk();
+  ASSERT_TRUE(window_->ShowsPicture("1.jpg"));
+  expect_fixed();
+  expect_labels_at_their_corners();
+  // The description's two lines, the longer wider than "Label4": it grows right and down.
+  const testing_support::Rect grown = window_->ControlBounds("Label4");
+  EXPECT_GT(grown.width, description.width);
+  EXPECT_GT(grown.height, description.height);
 }
 
 TEST_F(Conformance, PicturesAreDrawnUnscaledFromTheCornerAndCutAtTheEdges) {

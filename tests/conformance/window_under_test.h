@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "tests/support/geometry.h"
+
 namespace conformance {
 
 enum class Key { kTab, kShiftTab, kUp, kDown, kHome, kEnd, kEnter, kSpace, kEscape };
@@ -46,6 +48,11 @@ class WindowUnderTest {
   // How many lines of text a label shows now, and how wide the widest is.
   virtual int LabelLineCount(Label label) = 0;
   virtual int LabelWidth(Label label) = 0;
+
+  // Where the control that the layout description names `name` lies on the window's client
+  // area, as the native toolkit reports it (to a screen reader, where the backend has one); once
+  // the input before has been handled.
+  virtual testing_support::Rect ControlBounds(const char* name) = 0;
 
   // Whether `action` ends the program with exit code 0.
   virtual bool EndsWithExitCode0(const std::function<void()>& action) = 0;

@@ -1,14 +1,21 @@
 // The conformance suite's window: the real program on an X display, driven with real input and
 // watched through screenshots. The same driver runs the GTK program and, under Wine, the Windows
-// program.
+// program. The controls' places come from what a screen reader reads: AT-SPI for the GTK program
+// (the driver then runs on a session bus), and for the Windows program the command that
+// HOROSCOPE_E2E_CONTROL_PLACES names.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "tests/conformance/window_under_test.h"
+#include "tests/e2e/control_places.h"
 #include "tests/e2e/horoscope_window.h"
 #include "tests/support/jpeg_files.h"
 
@@ -39,6 +46,27 @@ const std::map<Key, std::pair<unsigned long, bool>> kKeys = {
     {Key::kEscape, {XK_Escape, false}},
 };
 
+// Whether the controls' places are read through AT-SPI: no command reads them.
+bool ReadsPlacesThroughAtSpi() { return std::string_view(HOROSCOPE_E2E_CONTROL_PLACES).empty(); }
+
+// An environment variable removed for as long as this lives.
+class ScopedUnsetenv {
+ public:
+  explicit ScopedUnsetenv(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) value_ = value;
+    unsetenv(name);
+  }
+  ~ScopedUnsetenv() {
+    if (value_) setenv(name_, value_->c_str(), 1);
+  }
+  ScopedUnsetenv(const ScopedUnsetenv&) = delete;
+  ScopedUnsetenv& operator=(const ScopedUnsetenv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
 // The end-to-end fixture's program, screen and helpers, used outside a test fixture of its own.
 class X11WindowUnderTest final : public WindowUnderTest, private e2e::HoroscopeWindow {
  public:
@@ -51,6 +79,9 @@ class X11WindowUnderTest final : public WindowUnderTest, private e2e::HoroscopeW
 
   void Start(std::initializer_list<const char*> samples) override {
     ProvideSamples(samples);
+    // scripts/with-display turns GTK's accessibility bridge off; this program's is needed.
+    std::optional<ScopedUnsetenv> bridge;
+    if (ReadsPlacesThroughAtSpi()) bridge.emplace("NO_AT_BRIDGE");
     HoroscopeWindow::Start();
   }
 
@@ -112,6 +143,22 @@ class X11WindowUnderTest final : public WindowUnderTest, private e2e::HoroscopeW
   int LabelWidth(Label label) override {
     std::optional<e2e::Rect> ink = e2e::InkBox(Capture(), e2e::LabelArea(Corner(label)));
     return ink ? ink->width : 0;
+  }
+
+  testing_support::Rect ControlBounds(const char* name) override {
+    e2e::ControlPlaces places;
+    if (ReadsPlacesThroughAtSpi()) {
+      // The program reaches the accessibility registry a little after its window shows.
+      e2e::WaitUntil([&] {
+        places = e2e::AccessiblePlaces(program_->Pid());
+        return !places.empty();
+      });
+    } else {
+      places = e2e::PrintedPlaces(HOROSCOPE_E2E_CONTROL_PLACES);
+    }
+    const auto place = places.find(name);
+    if (place == places.end()) throw std::runtime_error(std::string("no place for ") + name);
+    return place->second;
   }
 
   bool EndsWithExitCode0(const std::function<void()>& action) override {

@@ -3,9 +3,8 @@
 // presses OK:
 //  - the client area's children: the four labels as static text named by their texts, the
 //    picture area as a graphic named by its file once it shows one, the list and the two buttons
-//    by their windows' objects; a point inside each drawn child hits that child;
-//  - the list's and the buttons' windows and the picture area where the layout description puts
-//    them, at the size it gives them;
+//    by their windows' objects; a point inside each drawn child hits that child (where each
+//    control is, the conformance suite checks through control_places);
 //  - after Dragon + OK, the years and description labels read the Dragon's texts and the picture
 //    reads "1.jpg", and a watcher of name changes hears each of the three.
 // Where the accessibility library under test is Wine's, its standard objects for the native
@@ -16,22 +15,22 @@
 //
 // Both may be paths of the machine that runs Wine (/…).
 
-#include <windows.h>
-// After <windows.h>, which they need.
-#include <ole2.h>
-#include <oleacc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "accessible_children.h"
 #include "horoscope/catalogue.h"
 #include "program_window.h"
-#include "tests/support/form_layout.h"
 
 namespace {
+
+using wine_probe::Element;
+using wine_probe::Ref;
+using wine_probe::RoleText;
+using wine_probe::Tree;
 
 std::wstring Utf16(std::string_view text) {
   if (text.empty()) return {};
@@ -64,144 +63,6 @@ bool UnderWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-VARIANT ChildId(LONG id) {
-  VARIANT variant;
-  VariantInit(&variant);
-  variant.vt = VT_I4;
-  variant.lVal = id;
-  return variant;
-}
-
-// A reference released when this goes.
-template <typename Interface>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(Interface* object) : object_(object) {}
-  ~Ref() {
-    if (object_ != nullptr) object_->Release();
-  }
-  Ref(Ref&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
-  Ref& operator=(Ref&& other) noexcept {
-    std::swap(object_, other.object_);
-    return *this;
-  }
-  Interface* Get() const { return object_; }
-  Interface** Out() { return &object_; }
-  Interface* operator->() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-
- private:
-  Interface* object_ = nullptr;
-};
-
-std::wstring Name(IAccessible* object, LONG id) {
-  BSTR name = nullptr;
-  std::wstring result;
-  if (object->get_accName(ChildId(id), &name) == S_OK && name != nullptr) {
-    result.assign(name, SysStringLen(name));
-  }
-  SysFreeString(name);
-  return result;
-}
-
-LONG Role(IAccessible* object, LONG id) {
-  VARIANT role;
-  VariantInit(&role);
-  if (FAILED(object->get_accRole(ChildId(id), &role)) || role.vt != VT_I4) {
-    VariantClear(&role);
-    return 0;
-  }
-  return role.lVal;
-}
-
-std::wstring RoleText(LONG role) {
-  wchar_t text[80] = L"";
-  GetRoleTextW(static_cast<DWORD>(role), text, 80);
-  return text;
-}
-
-// One child of the client area: a drawn element of the client's object (id), or a control's
-// window described by that window's client object.
-struct Element {
-  LONG id = 0;  // the child identifier of a drawn element; 0 for a window
-  HWND window = nullptr;
-  LONG role = 0;
-  std::wstring name;
-  std::vector<Element> children;  // a window's drawn children (a list's items)
-};
-
-std::vector<Element> Children(IAccessible* object) {
-  LONG count = 0;
-  if (FAILED(object->get_accChildCount(&count)) || count <= 0) return {};
-  std::vector<VARIANT> found(static_cast<std::size_t>(count));
-  LONG obtained = 0;
-  if (FAILED(AccessibleChildren(object, 0, count, found.data(), &obtained))) return {};
-  std::vector<Element> elements;
-  for (LONG i = 0; i < obtained; ++i) {
-    VARIANT& child = found[static_cast<std::size_t>(i)];
-    if (child.vt == VT_I4) {
-      elements.push_back(
-          {child.lVal, nullptr, Role(object, child.lVal), Name(object, child.lVal), {}});
-    } else if (child.vt == VT_DISPATCH && child.pdispVal != nullptr) {
-      Ref<IAccessible> window_object;
-      HWND window = nullptr;
-      if (SUCCEEDED(child.pdispVal->QueryInterface(
-              __uuidof(IAccessible), reinterpret_cast<void**>(window_object.Out()))) &&
-          SUCCEEDED(WindowFromAccessibleObject(window_object.Get(), &window)) && window) {
-        Ref<IAccessible> client;
-        if (SUCCEEDED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                                 __uuidof(IAccessible),
-                                                 reinterpret_cast<void**>(client.Out()))) &&
-            client) {
-          elements.push_back({0, window, Role(client.Get(), CHILDID_SELF),
-                              Name(client.Get(), CHILDID_SELF), Children(client.Get())});
-        }
-      }
-    }
-    VariantClear(&child);
-  }
-  return elements;
-}
-
-struct Tree {
-  HRESULT result = E_FAIL;
-  Ref<IAccessible> client;
-  std::vector<Element> elements;
-
-  std::vector<std::wstring> NamesOf(LONG role) const {
-    std::vector<std::wstring> names;
-    for (const Element& element : elements) {
-      if (element.role == role && element.id != 0) names.push_back(element.name);
-    }
-    return names;
-  }
-  const Element* Window(LONG role, std::wstring_view name) const {
-    for (const Element& element : elements) {
-      if (element.id == 0 && (role == 0 || element.role == role) && element.name == name) {
-        return &element;
-      }
-    }
-    return nullptr;
-  }
-  const Element* WindowWithChildren() const {
-    for (const Element& element : elements) {
-      if (element.id == 0 && !element.children.empty()) return &element;
-    }
-    return nullptr;
-  }
-};
-
-Tree ReadTree(HWND window) {
-  Tree tree;
-  tree.result =
-      AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                 reinterpret_cast<void**>(tree.client.Out()));
-  if (FAILED(tree.result)) return tree;
-  if (tree.client) tree.elements = Children(tree.client.Get());
-  return tree;
-}
-
 void Print(const Tree& tree) {
   for (const Element& element : tree.elements) {
     std::printf("  %s \"%s\"%s\n", Utf8(RoleText(element.role)).c_str(), Utf8(element.name).c_str(),
@@ -223,7 +84,7 @@ void CALLBACK OnNameChange(HWINEVENTHOOK, DWORD, HWND window, LONG object_id, LO
   if (SUCCEEDED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object_id),
                                           static_cast<DWORD>(child_id), object.Out(), &child)) &&
       object && child.vt == VT_I4) {
-    heard.push_back(Name(object.Get(), child.lVal));
+    heard.push_back(wine_probe::Name(object.Get(), child.lVal));
   }
   VariantClear(&child);
 }
@@ -251,20 +112,6 @@ class Checks {
  private:
   bool ok_ = true;
 };
-
-// A place on the window's client area, in the layout's notation.
-std::string Text(const testing_support::Rect& rect) {
-  return std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
-         std::to_string(rect.left) + "+" + std::to_string(rect.top);
-}
-
-// Where Windows has a child window, on its parent's client area.
-testing_support::Rect ClientPlace(HWND parent, HWND child) {
-  RECT rect{};
-  GetWindowRect(child, &rect);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
 
 std::string Quoted(const std::vector<std::wstring>& names) {
   std::string text;
@@ -297,7 +144,7 @@ int wmain(int argc, wchar_t** argv) {
       return 1;
     }
 
-    Tree before = ReadTree(window);
+    Tree before = wine_probe::ReadTree(window);
     std::puts("before:");
     Print(before);
     char result[16];
@@ -330,50 +177,16 @@ int wmain(int argc, wchar_t** argv) {
     // Each drawn child is where it says it is.
     for (const Element& element : before.elements) {
       if (element.id == 0) continue;
-      LONG left = 0, top = 0, width = 0, height = 0;
-      VARIANT hit;
-      VariantInit(&hit);
-      const bool located = SUCCEEDED(before.client->accLocation(&left, &top, &width, &height,
-                                                                ChildId(element.id))) &&
-                           width > 0 && height > 0;
+      const bool located = element.place.width > 0 && element.place.height > 0;
       checks.Expect(located, "child " + std::to_string(element.id) + " has a place on screen");
       if (!located) continue;
-      const bool hit_itself =
-          SUCCEEDED(before.client->accHitTest(left + width / 2, top + height / 2, &hit)) &&
-          hit.vt == VT_I4 && hit.lVal == element.id;
+      VARIANT hit;
+      VariantInit(&hit);
+      const testing_support::Point middle = element.place.Centre();
+      const bool hit_itself = SUCCEEDED(before.client->accHitTest(middle.x, middle.y, &hit)) &&
+                              hit.vt == VT_I4 && hit.lVal == element.id;
       checks.Expect(hit_itself, "the middle of child " + std::to_string(element.id) + " hits it");
       VariantClear(&hit);
-    }
-
-    // Every control keeps the place and size its layout gives it, as Windows reports them.
-    const testing_support::FormLayout& layout = testing_support::WindowLayout();
-    const struct {
-      const wchar_t* window_class;
-      const wchar_t* text;
-      const char* control;
-    } windowed[] = {
-        {L"ListBox", nullptr, "ListBox1"},
-        {L"Button", L"ОК", "Button1"},
-        {L"Button", L"Button2", "Button2"},
-    };
-    for (const auto& control : windowed) {
-      HWND child = FindWindowExW(window, nullptr, control.window_class, control.text);
-      const testing_support::Rect place =
-          child != nullptr ? ClientPlace(window, child) : testing_support::Rect{};
-      checks.Expect(place == layout.Bounds(control.control),
-                    std::string(control.control) + " is at " +
-                        Text(layout.Bounds(control.control)) + ", not " + Text(place));
-    }
-    for (const Element& element : before.elements) {
-      if (element.id == 0 || element.role != ROLE_SYSTEM_GRAPHIC) continue;
-      LONG left = 0, top = 0, width = 0, height = 0;
-      before.client->accLocation(&left, &top, &width, &height, ChildId(element.id));
-      POINT corner{left, top};
-      ScreenToClient(window, &corner);
-      const testing_support::Rect place{corner.x, corner.y, width, height};
-      checks.Expect(
-          place == layout.Bounds("Image1"),
-          "the picture area is at " + Text(layout.Bounds("Image1")) + ", not " + Text(place));
     }
 
     // A screen reader that watches the program, as it would: out of its process.
@@ -398,7 +211,7 @@ int wmain(int argc, wchar_t** argv) {
     Tree after;
     for (int tries = 0; tries < 100; ++tries) {
       Pump(100);
-      after = ReadTree(window);
+      after = wine_probe::ReadTree(window);
       if (after.NamesOf(ROLE_SYSTEM_STATICTEXT) == labels_after &&
           after.NamesOf(ROLE_SYSTEM_GRAPHIC) == std::vector<std::wstring>{picture}) {
         break;

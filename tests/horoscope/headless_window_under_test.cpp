@@ -79,6 +79,12 @@ class HeadlessWindowUnderTest final : public WindowUnderTest {
   }
   int LabelWidth(Label label) override { return Shown(LabelControl(label)).bounds.width; }
 
+  testing_support::Rect ControlBounds(const char* name) override {
+    const auto* control = dynamic_cast<const toolkit::TControl*>(form_->FindComponent(name));
+    if (control == nullptr) throw std::logic_error(std::string(name) + " is no control");
+    return Shown(*control).bounds;
+  }
+
   bool EndsWithExitCode0(const std::function<void()>& action) override {
     EXPECT_EXIT(
         {

@@ -76,16 +76,17 @@ TEST_F(WindowTest, StartsAsItsLayoutDescriptionSays) {
   EXPECT_EQ(Shown(*form_->Button2), "Button2");
   EXPECT_FALSE(ShowsPicture());
 
-  // Stored places; labels sized to their text.
+  // Labels sized to their text, a line of it. (Every control's place the conformance suite
+  // checks.)
   struct Place {
     const toolkit::TControl* control;
     Rect bounds;
   };
   const Place places[] = {
-      {form_->ListBox1, {64, 152, 192, 251}}, {form_->Label1, {104, 112, 12 * kW, kH}},
-      {form_->Label2, {248, 56, 6 * kW, kH}}, {form_->Label3, {232, 16, 33 * kW, kH}},
-      {form_->Label4, {288, 88, 6 * kW, kH}}, {form_->Button1, {78, 434, 180, 32}},
-      {form_->Button2, {332, 433, 176, 39}},  {form_->Image1, {312, 148, 268, 262}},
+      {form_->Label1, {104, 112, 12 * kW, kH}},
+      {form_->Label2, {248, 56, 6 * kW, kH}},
+      {form_->Label3, {232, 16, 33 * kW, kH}},
+      {form_->Label4, {288, 88, 6 * kW, kH}},
   };
   for (const Place& p : places) {
     EXPECT_EQ(widgets_->Find(p.control->BasePeer())->bounds, p.bounds) << p.control->Name();
@@ -121,7 +122,6 @@ TEST_F(WindowTest, TheDragonShowsItsYearsPictureAndDescription) {
   // The description takes two lines and widens to its longer one; corners stay.
   EXPECT_EQ(widgets_->Find(form_->Label4->BasePeer())->bounds, (Rect{288, 88, 19 * kW, 2 * kH}));
   EXPECT_EQ(widgets_->Find(form_->Label2->BasePeer())->bounds, (Rect{248, 56, 26 * kW, kH}));
-  EXPECT_EQ(widgets_->Find(form_->Image1->BasePeer())->bounds, (Rect{312, 148, 268, 262}));
   EXPECT_TRUE(widgets_->ErrorBoxes().empty());
 }
 

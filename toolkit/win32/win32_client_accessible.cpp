@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/platform/win32/int32_variant.h"
 #include "toolkit/win32/win32_accessibility_library.h"
 
 namespace toolkit {
 namespace {
 
-VARIANT ChildId(LONG id) {
-  VARIANT variant;
-  VariantInit(&variant);
-  variant.vt = VT_I4;
-  variant.lVal = id;
-  return variant;
-}
+using win32::Int32Variant;
 
 // Windows' own object for a control's window, as the object of a child that has one.
 template <typename Interface>
@@ -167,7 +162,7 @@ class ClientAccessible final : public IAccessible {
     return Ask(
         id, [&](IAccessible* object, VARIANT at) { return object->get_accRole(at, role); },
         [&](const Win32Peer& native) {
-          *role = ChildId(native.AccessibleRole());
+          *role = Int32Variant(native.AccessibleRole());
           return S_OK;
         });
   }
@@ -179,7 +174,7 @@ class ClientAccessible final : public IAccessible {
         id, [&](IAccessible* object, VARIANT at) { return object->get_accState(at, state); },
         [&](const Win32Peer&) {
           // Text and pictures drawn on the form: shown, never focused, never edited.
-          *state = ChildId(STATE_SYSTEM_READONLY);
+          *state = Int32Variant(STATE_SYSTEM_READONLY);
           return S_OK;
         });
   }
@@ -313,7 +308,7 @@ class ClientAccessible final : public IAccessible {
         found = static_cast<LONG>(i + 1);
       }
     }
-    *hit = ChildId(found);
+    *hit = Int32Variant(found);
     return S_OK;
   }
 
@@ -346,7 +341,7 @@ class ClientAccessible final : public IAccessible {
   static HRESULT ChildVariant(const std::vector<Win32Peer*>& children, LONG id, VARIANT* out) {
     HWND window = children[static_cast<std::size_t>(id - 1)]->Window();
     if (window != nullptr) return WindowVariant(window, out);
-    *out = ChildId(id);
+    *out = Int32Variant(id);
     return S_OK;
   }
 
@@ -364,7 +359,7 @@ class ClientAccessible final : public IAccessible {
     IAccessible* object = nullptr;
     HRESULT result = WindowObject(child->Window(), &object);
     if (FAILED(result)) return result;
-    result = ask(object, ChildId(CHILDID_SELF));
+    result = ask(object, Int32Variant(CHILDID_SELF));
     object->Release();
     return result;
   }
