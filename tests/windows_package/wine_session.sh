@@ -13,6 +13,11 @@ fail() {
   exit 1
 }
 
+# A command that fails outside any check ends the test through `set -e`, silently but for this:
+# it names the command and where it stands.
+set -o errtrace
+trap 'echo "FAIL: ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND exited with $?" >&2' ERR
+
 # The desktop menus of this machine's user: each file's path, size and modification time.
 desktop_menus() {
   local data=${XDG_DATA_HOME:-$HOME/.local/share} config=${XDG_CONFIG_HOME:-$HOME/.config}
