@@ -82,9 +82,16 @@ TEST_F(HoroscopeWindow, Button2DoesNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   x_->ClickAt(*window_, kButton2.Centre());
   x_->ClickAt(*window_, kButton2.Centre());
-  // Input is handled in order: once this click shows, the clicks before it were handled.
-  x_->ClickAt(*window_, RowText(0));
-  ASSERT_TRUE(WaitForSelection(0));
+  // Input is handled in order: once a click on the first line shows, the clicks before it were
+  // handled. A press that comes while the button still holds the mouse from its own press goes
+  // to the button, as on Windows, and Wine takes these clicks in faster than the program handles
+  // them: then the line is clicked again.
+  bool selected = false;
+  for (int click = 0; click < 5 && !selected; ++click) {
+    x_->ClickAt(*window_, RowText(0));
+    selected = WaitForSelection(0, std::chrono::seconds(2));
+  }
+  ASSERT_TRUE(selected);
   Image after = Capture();
   ASSERT_TRUE(program_->Running());
   int changed = 0;

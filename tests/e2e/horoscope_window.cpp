@@ -100,11 +100,13 @@ bool HoroscopeWindow::RowSelected(const Image& shot, std::size_t k) const {
   return !(shot.At(RowProbe(k)) == start_.At(RowProbe(k)));
 }
 
-bool HoroscopeWindow::WaitForSelection(int line) {
-  return WaitUntil([&] {
-    Image shot = Capture();
-    return RowSelected(shot, 0) == (line == 0) && RowSelected(shot, 1) == (line == 1);
-  });
+bool HoroscopeWindow::WaitForSelection(int line, std::chrono::milliseconds limit) {
+  return WaitUntil(
+      [&] {
+        Image shot = Capture();
+        return RowSelected(shot, 0) == (line == 0) && RowSelected(shot, 1) == (line == 1);
+      },
+      limit);
 }
 
 std::optional<Window> HoroscopeWindow::FocusedErrorBox() {

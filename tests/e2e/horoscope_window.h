@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -54,7 +55,7 @@ class HoroscopeWindow : public ::testing::Test {
   Point RowText(std::size_t k) const;
   // Whether the k-th line shows selected: its background is no longer the list's own.
   bool RowSelected(const Image& shot, std::size_t k) const;
-  bool WaitForSelection(int line);
+  bool WaitForSelection(int line, std::chrono::milliseconds limit = std::chrono::seconds(20));
   bool PictureShown(const Image& shot) const { return !Uniform(shot, kImage1, background_); }
 
   // The program's error box, once it is on the screen with the focus.
