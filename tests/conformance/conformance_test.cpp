@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "tests/conformance/window_under_test.h"
 #include "tests/support/form_layout.h"
@@ -95,16 +97,22 @@ TEST_F(Conformance, LabelsSizeThemselvesToTheirLines) {
 TEST_F(Conformance, EveryControlKeepsTheBoundsItsLayoutGivesIt) {
   ASSERT_NO_FATAL_FAILURE(window_->Start({"1.jpg"}));
   const testing_support::FormLayout& layout = testing_support::WindowLayout();
+  using Places = std::map<std::string, testing_support::Rect>;
+  auto place = [](const Places& places, const char* name) {
+    const auto found = places.find(name);
+    if (found == places.end()) ADD_FAILURE() << "no place for " << name;
+    return found == places.end() ? testing_support::Rect{} : found->second;
+  };
   // Whatever the native toolkit's own minimum sizes (a theme's for buttons): ОК is 32 high.
-  auto expect_fixed = [&] {
+  auto expect_fixed = [&](const Places& places) {
     for (const char* name : {"ListBox1", "Button1", "Button2", "Image1"}) {
-      EXPECT_EQ(window_->ControlBounds(name), layout.Bounds(name)) << name;
+      EXPECT_EQ(place(places, name), layout.Bounds(name)) << name;
     }
   };
   // Labels size themselves to their text: their corners stay where the layout puts them.
-  auto expect_labels_at_their_corners = [&] {
+  auto expect_labels_at_their_corners = [&](const Places& places) {
     for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
-      const testing_support::Rect bounds = window_->ControlBounds(name);
+      const testing_support::Rect bounds = place(places, name);
       const testing_support::Point corner = layout.Corner(name);
       EXPECT_EQ(bounds, (testing_support::Rect{corner.x, corner.y, bounds.width, bounds.height}))
           << name;
@@ -112,18 +120,20 @@ TEST_F(Conformance, EveryControlKeepsTheBoundsItsLayoutGivesIt) {
       EXPECT_GT(bounds.height, 0) << name;
     }
   };
-  expect_fixed();
-  expect_labels_at_their_corners();
-  const testing_support::Rect description = window_->ControlBounds("Label4");
+  const Places before = window_->ControlBounds();
+  expect_fixed(before);
+  expect_labels_at_their_corners(before);
 
   window_->ClickLine(0);
   ASSERT_TRUE(window_->ShowsSelection(0));
   window_->ClickOk();
   ASSERT_TRUE(window_->ShowsPicture("1.jpg"));
-  expect_fixed();
-  expect_labels_at_their_corners();
+  const Places after = window_->ControlBounds();
+  expect_fixed(after);
+  expect_labels_at_their_corners(after);
   // The description's two lines, the longer wider than "Label4": it grows right and down.
-  const testing_support::Rect grown = window_->ControlBounds("Label4");
+  const testing_support::Rect description = place(before, "Label4");
+  const testing_support::Rect grown = place(after, "Label4");
   EXPECT_GT(grown.width, description.width);
   EXPECT_GT(grown.height, description.height);
 }

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "tests/support/geometry.h"
 
@@ -49,10 +51,10 @@ class WindowUnderTest {
   virtual int LabelLineCount(Label label) = 0;
   virtual int LabelWidth(Label label) = 0;
 
-  // Where the control that the layout description names `name` lies on the window's client
-  // area, as the native toolkit reports it (to a screen reader, where the backend has one); once
-  // the input before has been handled.
-  virtual testing_support::Rect ControlBounds(const char* name) = 0;
+  // Where each control lies on the window's client area, by the name the layout description
+  // gives it, as the native toolkit reports it (to a screen reader, where the backend has one);
+  // once the input before has been handled.
+  virtual std::map<std::string, testing_support::Rect> ControlBounds() = 0;
 
   // Whether `action` ends the program with exit code 0.
   virtual bool EndsWithExitCode0(const std::function<void()>& action) = 0;

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -145,20 +144,15 @@ class X11WindowUnderTest final : public WindowUnderTest, private e2e::HoroscopeW
     return ink ? ink->width : 0;
   }
 
-  testing_support::Rect ControlBounds(const char* name) override {
+  e2e::ControlPlaces ControlBounds() override {
+    if (!ReadsPlacesThroughAtSpi()) return e2e::PrintedPlaces(HOROSCOPE_E2E_CONTROL_PLACES);
+    // The program reaches the accessibility registry a little after its window shows.
     e2e::ControlPlaces places;
-    if (ReadsPlacesThroughAtSpi()) {
-      // The program reaches the accessibility registry a little after its window shows.
-      e2e::WaitUntil([&] {
-        places = e2e::AccessiblePlaces(program_->Pid());
-        return !places.empty();
-      });
-    } else {
-      places = e2e::PrintedPlaces(HOROSCOPE_E2E_CONTROL_PLACES);
-    }
-    const auto place = places.find(name);
-    if (place == places.end()) throw std::runtime_error(std::string("no place for ") + name);
-    return place->second;
+    e2e::WaitUntil([&] {
+      places = e2e::AccessiblePlaces(program_->Pid());
+      return !places.empty();
+    });
+    return places;
   }
 
   bool EndsWithExitCode0(const std::function<void()>& action) override {

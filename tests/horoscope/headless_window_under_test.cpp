@@ -79,10 +79,14 @@ class HeadlessWindowUnderTest final : public WindowUnderTest {
   }
   int LabelWidth(Label label) override { return Shown(LabelControl(label)).bounds.width; }
 
-  testing_support::Rect ControlBounds(const char* name) override {
-    const auto* control = dynamic_cast<const toolkit::TControl*>(form_->FindComponent(name));
-    if (control == nullptr) throw std::logic_error(std::string(name) + " is no control");
-    return Shown(*control).bounds;
+  std::map<std::string, testing_support::Rect> ControlBounds() override {
+    std::map<std::string, testing_support::Rect> places;
+    for (const auto& component : form_->Components()) {
+      if (const auto* control = dynamic_cast<const toolkit::TControl*>(component.get())) {
+        places[control->Name()] = Shown(*control).bounds;
+      }
+    }
+    return places;
   }
 
   bool EndsWithExitCode0(const std::function<void()>& action) override {
