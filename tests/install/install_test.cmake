@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix and checks that the menu entry's program and icon are
 # where the desktop looks for them, and that the entry starts the program in the folder that holds
-# the pictures. Invoked by ctest with BUILD_DIR, CONFIG, PREFIX, BINDIR, DATADIR, SAMPLES,
-# DESKTOP_FILE_VALIDATE and APPSTREAMCLI (each empty when the tool is missing) set.
+# the pictures. Invoked by ctest with BUILD_DIR, CONFIG, PREFIX, BINDIR, DATADIR, SAMPLES, FORM
+# (the window's layout description), VERSION (the project's), DESKTOP_FILE_VALIDATE and
+# APPSTREAMCLI (each empty when the tool is missing) set.
 
 include("${CMAKE_CURRENT_LIST_DIR}/image_tools.cmake")
 
@@ -91,7 +92,44 @@ endif()
 if(APPSTREAMCLI)
   execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --pedantic "${metainfo}"
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL 0)
+  # It passes a file with infos and pedantic notes too: any issue at all is worth fixing.
+  if(NOT code EQUAL 0 OR "${out}${err}" MATCHES "(^|\n)[EWIP]: ")
     message(FATAL_ERROR "appstreamcli validate ${metainfo}:\n${out}${err}")
   endif()
+endif()
+
+# What it says of the program must hold for what is installed: the command it provides is the
+# one installed, the release is this version, and the screen it asks for holds the window.
+string(REGEX MATCHALL "<binary>[^<]*</binary>" binaries "${metainfo_text}")
+if(NOT binaries STREQUAL "<binary>${exec}</binary>")
+  message(FATAL_ERROR "${metainfo} provides ${binaries}, not the installed <binary>${exec}</binary>")
+endif()
+if(NOT metainfo_text MATCHES "<release version=\"([^\"]*)\"" OR
+    NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "${metainfo}: the newest release is \"${CMAKE_MATCH_1}\", not ${VERSION}")
+endif()
+foreach(property ClientWidth ClientHeight)
+  file(STRINGS "${FORM}" line REGEX "^  ${property} = [0-9]+$")
+  string(REGEX REPLACE ".* = " "" form_${property} "${line}")
+  if(NOT form_${property} MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${FORM} gives the window no ${property}")
+  endif()
+endforeach()
+foreach(side "shortest;ClientHeight" "longest;ClientWidth")
+  list(GET side 0 name)
+  list(GET side 1 property)
+  if(NOT metainfo_text MATCHES "<display_length side=\"${name}\" compare=\"ge\">([0-9]+)<" OR
+      CMAKE_MATCH_1 LESS form_${property})
+    message(FATAL_ERROR "${metainfo} asks for no ${name} display side of at least the window's "
+      "${property} of ${form_${property}}")
+  endif()
+endforeach()
+# Each paragraph in English has its Russian translation.
+string(REGEX MATCHALL "<p>" english "${metainfo_text}")
+string(REGEX MATCHALL "<p xml:lang=\"ru\">" russian "${metainfo_text}")
+list(LENGTH english english_count)
+list(LENGTH russian russian_count)
+if(english_count EQUAL 0 OR NOT english_count EQUAL russian_count)
+  message(FATAL_ERROR "${metainfo}: ${english_count} paragraphs in English, ${russian_count} in "
+    "Russian")
 endif()
