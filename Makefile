@@ -1,7 +1,7 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
 .PHONY: all run test build deb fuzz fuzz-coverage bench host-tools windows windows-package windows-test \
-  deps clean
+  screenshots deps clean
 
 all: build
 
@@ -52,6 +52,15 @@ windows-package: windows
 windows-test: windows-package
 	WINEPREFIX=$(CURDIR)/build/windows/wine-prefix scripts/wine-run cmd /c exit
 	ctest --preset windows --parallel $$(nproc)
+
+# The README's pictures of the window after ОК with the Dragon, doc/screenshots/linux.png and
+# windows.png: the two programs above, each on a virtual display (the Windows one under Wine),
+# driven and saved by the end-to-end driver of the host tools. They are made again here rather
+# than compared in a test: how text is drawn follows the fonts and libraries installed.
+screenshots: build windows
+	scripts/make-screenshots build/host-tools/tests/e2e/horoscope_e2e_test \
+	  build/release/shell/horoscope build/windows/shell/horoscope.exe samples \
+	  build/readme-screenshots doc/screenshots
 
 # The Debian binary package in build/deb/, built twice to show it is reproducible, checked with
 # lintian, appstreamcli and desktop-file-validate, then installed with apt into a clean Debian 12
