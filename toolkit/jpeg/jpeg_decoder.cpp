@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -16,7 +17,8 @@
 // libjpeg reports fatal errors through error_exit, which must not return. It longjmps back to
 // the setjmp of the phase that called into the library; each phase is a function whose locals
 // are all trivially destructible, so the jump skips no destructor. The C++ side throws only
-// after the phase has returned.
+// after the phase has returned: JpegError, or std::bad_alloc where the library's memory could not
+// be allocated.
 
 namespace toolkit {
 namespace {
@@ -34,6 +36,8 @@ constexpr JDIMENSION kContextImcuRows = 3;
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
+  // The error was an allocation that failed, not a refusal of the file.
+  bool out_of_memory;
 };
 
 struct SourceManager {
@@ -51,9 +55,24 @@ struct SourceManager {
 // source does, so the decoder finishes with a warning and shows what it has.
 const JOCTET kFakeEoi[] = {0xFF, JPEG_EOI};
 
+// The library's memory manager reports an allocation of its own that failed as JERR_OUT_OF_MEMORY
+// with 0 (its own state), 2 (a small object) or 4 (a large one); the other parameters of that
+// code are requests it refuses by their size, for a file beyond what it decodes.
+bool IsFailedAllocation(const jpeg_error_mgr& error) {
+  const int which = error.msg_parm.i[0];
+  return error.msg_code == JERR_OUT_OF_MEMORY && (which == 0 || which == 2 || which == 4);
+}
+
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
   auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+  errors->out_of_memory = IsFailedAllocation(errors->pub);
   std::longjmp(errors->jump, 1);
+}
+
+// The exception for an error that ended a phase.
+[[noreturn]] void ThrowPhaseError(const ErrorManager& errors) {
+  if (errors.out_of_memory) throw std::bad_alloc();
+  throw JpegError();
 }
 
 void IgnoreMessage(j_common_ptr, int) {}
@@ -200,6 +219,14 @@ void PassOverRestartScanData(j_decompress_ptr cinfo) {
   } else {
     ReturnSourceTo(cinfo, start);
   }
+}
+
+// Phase 0: set up the decoder, which allocates its memory manager and first objects. Returns false
+// on error; the decoder is then destroyed as after any other phase.
+bool CreateDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
+  if (setjmp(errors->jump) != 0) return false;
+  jpeg_create_decompress(cinfo);
+  return true;
 }
 
 // Phase 1: read the header and settle how the picture is decoded. Returns false on error.
@@ -398,13 +425,16 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget t
 // Releases the decoder's memory however decoding ends.
 class Decompressor {
  public:
-  explicit Decompressor(InputFile& file) {
+  explicit Decompressor(InputFile& file) : source_(std::make_unique<SourceManager>()) {
     cinfo_.err = jpeg_std_error(&errors_.pub);
     errors_.pub.error_exit = ErrorExit;
     errors_.pub.emit_message = IgnoreMessage;
     errors_.pub.output_message = IgnoreOutput;
-    jpeg_create_decompress(&cinfo_);
-    source_ = std::make_unique<SourceManager>();
+    if (!CreateDecoder(&cinfo_, &errors_)) {
+      // What was made of the decoder before the failure goes; the destructor does not run.
+      jpeg_destroy_decompress(&cinfo_);
+      ThrowPhaseError(errors_);
+    }
     source_->file = &file;
     source_->pub.init_source = InitSource;
     source_->pub.fill_input_buffer = FillInputBuffer;
@@ -426,9 +456,9 @@ class Decompressor {
   ErrorManager* Errors() { return &errors_; }
 
  private:
+  std::unique_ptr<SourceManager> source_;
   jpeg_decompress_struct cinfo_{};
   ErrorManager errors_{};
-  std::unique_ptr<SourceManager> source_;
 };
 
 // Adobe's applications store CMYK inverted and say so in their APP14 marker; other writers store
@@ -463,7 +493,7 @@ DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool limit_f
                       bool& limited) {
   Decompressor decompressor(file);
   jpeg_decompress_struct* cinfo = decompressor.Info();
-  if (!ReadHeader(cinfo, decompressor.Errors())) throw JpegError();
+  if (!ReadHeader(cinfo, decompressor.Errors())) ThrowPhaseError(*decompressor.Errors());
 
   DecodedPicture picture;
   picture.width = static_cast<int>(cinfo->output_width);
@@ -483,14 +513,14 @@ DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool limit_f
   limited =
       limit_frame && cinfo->buffered_image && LimitFrame(cinfo, static_cast<JDIMENSION>(height));
   if (!StartDecoding(cinfo, decompressor.Errors(), frame, static_cast<JDIMENSION>(width))) {
-    throw JpegError();
+    ThrowPhaseError(*decompressor.Errors());
   }
   picture.raster = std::make_unique<Raster>(width, height);
   std::vector<JSAMPLE> scratch(static_cast<std::size_t>(cinfo->output_width) *
                                static_cast<std::size_t>(cinfo->output_components));
   RowTarget target{picture.raster.get(), scratch.data(),
                    !cinfo->quantize_colors && cinfo->output_width == JDIMENSION(width)};
-  if (!DecodeRows(cinfo, decompressor.Errors(), target)) throw JpegError();
+  if (!DecodeRows(cinfo, decompressor.Errors(), target)) ThrowPhaseError(*decompressor.Errors());
   if (cinfo->out_color_space == JCS_CMYK) CmykToBgrx(*picture.raster, cinfo->saw_Adobe_marker);
   return picture;
 }
