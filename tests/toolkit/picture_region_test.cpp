@@ -227,6 +227,10 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
       {"a frame header inside the data below the area", WithMarkerInData(restarts, kSof)});
   cases.push_back(
       {"a comment inside the data below the area", WithMarkerInData(restarts, kComment)});
+  // A valid marker that is no restart marker, where one is due: the whole decode leaves it and
+  // fails on it after the scan.
+  cases.push_back({"a start-of-image marker inside the data below the area",
+                   WithMarkerInData(restarts, {0xFF, 0xD8})});
   cases.push_back({"fill bytes and a comment inside the data below the area",
                    WithMarkerInData(restarts, {0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x02})});
   // What the decoder makes of a marker code that is no marker depends, in a scan with restart
@@ -384,6 +388,9 @@ TEST(PictureRegion, HugePicturesLoadAsFarAsTheirCostIsBounded) {
     int width = 0;
     int height = 0;
   };
+  const std::vector<std::uint8_t> grey_progressive =
+      EncodeJpeg({.grayscale = true, .progressive = true});
+  static_assert(kMaxCoefficientMemory == std::uint64_t{4096} * 1216 * 128);
   const Case cases[] = {
       {"8192 x 8193 baseline, little data", WithDimensions(EncodeJpeg({}), 8192, 8193), true, 8192,
        8193},
@@ -400,6 +407,12 @@ TEST(PictureRegion, HugePicturesLoadAsFarAsTheirCostIsBounded) {
        WithDimensions(EncodeJpeg({.arithmetic = true}), 30000, 30000), false},
       // Its one scan covers 100 million blocks.
       {"65500 x 65500 baseline, little data", WithDimensions(EncodeJpeg({}), 65500, 65500), false},
+      // Coefficients of exactly kMaxCoefficientMemory (4096 x 1216 blocks of one component),
+      // and of one block row more.
+      {"coefficients at their bound", WithDimensions(grey_progressive, 32768, 9728), true, 32768,
+       9728},
+      {"coefficients a block row above their bound", WithDimensions(grey_progressive, 32768, 9736),
+       false},
       // Its coefficients would take 6 GiB.
       {"65500 x 65500 progressive, little data",
        WithDimensions(EncodeJpeg({.progressive = true}), 65500, 65500), false},
