@@ -17,7 +17,9 @@ run: build
 
 # The Linux tests, then the Windows build, its package and their tests under Wine, then the
 # Debian package installed and started from its menu entry, then the ordinary CMake build (GCC,
-# Release at -O3, no presets) that must build without a warning.
+# Release at -O3, no presets) that must build without a warning, and the tests that only a build
+# without sanitizers can run (the allocator's give-back after a load) and the failing loads, there
+# on the C library's allocator.
 test: deps
 	cmake --preset test
 	cmake --build --preset test
@@ -25,6 +27,7 @@ test: deps
 	$(MAKE) --no-print-directory windows-test
 	scripts/build-deb
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
+	ctest --test-dir build/plain-gcc-release -R '^(FreedMemory|LoadFaultTest)\.' --no-tests=error --output-on-failure
 
 # What the Windows build runs on the build machine: the layout description converter and the
 # end-to-end driver.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "toolkit/button.h"
 #include "toolkit/debug_log.h"
@@ -64,6 +65,11 @@ std::string ErrorBoxText(std::string_view message) {
   return text;
 }
 
+const char* ErrorMessage(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
+  return error.what();
+}
+
 void TApplication::HandleException(const Exception& error) {
   ReportException(error, error.Trace());
 }
@@ -82,7 +88,7 @@ void TApplication::ReportException(const std::exception& error, const StackTrace
     LogException(error, trace);
     backend_->ReleaseCapture();
     FormPeer* owner = main_form_ != nullptr ? main_form_->Peer() : nullptr;
-    answer = CreateErrorBoxPeer(*backend_, owner)->Ask(Title(), ErrorBoxText(error.what()));
+    answer = CreateErrorBoxPeer(*backend_, owner)->Ask(Title(), ErrorBoxText(ErrorMessage(error)));
   } catch (...) {
     // Failing to report an error is the second error.
     EndProcess();
@@ -95,7 +101,7 @@ void TApplication::LogException(const std::exception& error, const StackTrace& t
   std::optional<std::string> path = DebugLogPath(environment_);
   if (!path) return;
   std::string text = "TApplication.HandleException ";
-  text += error.what();
+  text += ErrorMessage(error);
   text += "\n  Stack trace:\n";
   for (const std::string& frame : trace.Format()) text += "  " + frame + "\n";
   AppendToDebugLog(*path, text);

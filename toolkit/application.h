@@ -110,6 +110,10 @@ class TApplication : public TComponent, public FormHost, private EventSink {
 // then the two fixed sentences.
 std::string ErrorBoxText(std::string_view message);
 
+// The message an error is reported with: its own, or "Out of memory" for memory that could not be
+// allocated, whose standard message says nothing to a user.
+const char* ErrorMessage(const std::exception& error);
+
 // The program's application object, made by ProgramScope.
 extern TApplication* Application;
 

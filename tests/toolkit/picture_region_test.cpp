@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it; jerror.h has the message codes.
+#include <jerror.h>
+#include <jpeglib.h>
 
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/temp_dir.h"
@@ -41,11 +46,28 @@ struct Loaded {
   const Raster* raster = nullptr;
 };
 
-// Loads 1.jpg of the current directory as the window does, into `picture`.
-Loaded Load(TPicture& picture) {
+// JPEG decoded without the region path, as on a libjpeg it is not proven on.
+const PictureFormats& WholeDecodeFormats() {
+  static const PictureFormats formats = [] {
+    PictureFormats whole;
+    PictureFormat format = JpegFormat();
+    format.decode = DecodeJpegWhole;
+    whole.Register(format);
+    return whole;
+  }();
+  return formats;
+}
+
+// Loads 1.jpg of the current directory as the window does, into `picture`; with `whole_decode`,
+// without the region path.
+Loaded Load(TPicture& picture, bool whole_decode = false) {
   Loaded loaded;
   try {
-    picture.LoadFromFile("1.jpg");
+    if (whole_decode) {
+      picture.LoadFromFile("1.jpg", WholeDecodeFormats());
+    } else {
+      picture.LoadFromFile("1.jpg");
+    }
   } catch (const Exception& error) {
     loaded.error = error.what();
     return loaded;
@@ -56,31 +78,35 @@ Loaded Load(TPicture& picture) {
   return loaded;
 }
 
-// Loads 1.jpg whole and for each region, and compares.
+// Loads 1.jpg whole and for each region, on the region path and off it, and compares.
 void ExpectSameOutcomeAndVisiblePixels() {
+  ASSERT_TRUE(JpegRegionPathProven()) << "this libjpeg is none the region path is proven on";
   TPicture whole_picture;
   const Loaded whole = Load(whole_picture);
   for (const PictureRegion& region : kRegions) {
-    SCOPED_TRACE(testing::Message() << "region " << region.width << " x " << region.height);
-    TPicture picture;
-    picture.SetVisibleRegion([region] { return region; });
-    const Loaded part = Load(picture);
-    ASSERT_EQ(part.error, whole.error);
-    if (whole.error) continue;
-    ASSERT_NE(part.raster, nullptr);
-    EXPECT_EQ(part.width, whole.width);
-    EXPECT_EQ(part.height, whole.height);
-    EXPECT_EQ(whole.raster->Width(), whole.width);
-    EXPECT_EQ(whole.raster->Height(), whole.height);
-    const int width = std::min(whole.width, region.width);
-    const int height = std::min(whole.height, region.height);
-    ASSERT_EQ(part.raster->Width(), whole.width == 0 || whole.height == 0 ? 0 : width);
-    ASSERT_EQ(part.raster->Height(), whole.width == 0 || whole.height == 0 ? 0 : height);
-    for (int y = 0; y < part.raster->Height(); ++y) {
-      ASSERT_EQ(std::memcmp(part.raster->Row(y), whole.raster->Row(y),
-                            static_cast<std::size_t>(width) * Raster::kBytesPerPixel),
-                0)
-          << "row " << y << " differs";
+    for (const bool whole_decode : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "region " << region.width << " x " << region.height
+                                      << (whole_decode ? ", whole decode" : ", region path"));
+      TPicture picture;
+      picture.SetVisibleRegion([region] { return region; });
+      const Loaded part = Load(picture, whole_decode);
+      ASSERT_EQ(part.error, whole.error);
+      if (whole.error) continue;
+      ASSERT_NE(part.raster, nullptr);
+      EXPECT_EQ(part.width, whole.width);
+      EXPECT_EQ(part.height, whole.height);
+      EXPECT_EQ(whole.raster->Width(), whole.width);
+      EXPECT_EQ(whole.raster->Height(), whole.height);
+      const int width = std::min(whole.width, region.width);
+      const int height = std::min(whole.height, region.height);
+      ASSERT_EQ(part.raster->Width(), whole.width == 0 || whole.height == 0 ? 0 : width);
+      ASSERT_EQ(part.raster->Height(), whole.width == 0 || whole.height == 0 ? 0 : height);
+      for (int y = 0; y < part.raster->Height(); ++y) {
+        ASSERT_EQ(std::memcmp(part.raster->Row(y), whole.raster->Row(y),
+                              static_cast<std::size_t>(width) * Raster::kBytesPerPixel),
+                  0)
+            << "row " << y << " differs";
+      }
     }
   }
 }
@@ -201,6 +227,10 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
       {"a frame header inside the data below the area", WithMarkerInData(restarts, kSof)});
   cases.push_back(
       {"a comment inside the data below the area", WithMarkerInData(restarts, kComment)});
+  // A valid marker that is no restart marker, where one is due: the whole decode leaves it and
+  // fails on it after the scan.
+  cases.push_back({"a start-of-image marker inside the data below the area",
+                   WithMarkerInData(restarts, {0xFF, 0xD8})});
   cases.push_back({"fill bytes and a comment inside the data below the area",
                    WithMarkerInData(restarts, {0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x02})});
   // What the decoder makes of a marker code that is no marker depends, in a scan with restart
@@ -358,6 +388,9 @@ TEST(PictureRegion, HugePicturesLoadAsFarAsTheirCostIsBounded) {
     int width = 0;
     int height = 0;
   };
+  const std::vector<std::uint8_t> grey_progressive =
+      EncodeJpeg({.grayscale = true, .progressive = true});
+  static_assert(kMaxCoefficientMemory == std::uint64_t{4096} * 1216 * 128);
   const Case cases[] = {
       {"8192 x 8193 baseline, little data", WithDimensions(EncodeJpeg({}), 8192, 8193), true, 8192,
        8193},
@@ -374,6 +407,12 @@ TEST(PictureRegion, HugePicturesLoadAsFarAsTheirCostIsBounded) {
        WithDimensions(EncodeJpeg({.arithmetic = true}), 30000, 30000), false},
       // Its one scan covers 100 million blocks.
       {"65500 x 65500 baseline, little data", WithDimensions(EncodeJpeg({}), 65500, 65500), false},
+      // Coefficients of exactly kMaxCoefficientMemory (4096 x 1216 blocks of one component),
+      // and of one block row more.
+      {"coefficients at their bound", WithDimensions(grey_progressive, 32768, 9728), true, 32768,
+       9728},
+      {"coefficients a block row above their bound", WithDimensions(grey_progressive, 32768, 9736),
+       false},
       // Its coefficients would take 6 GiB.
       {"65500 x 65500 progressive, little data",
        WithDimensions(EncodeJpeg({.progressive = true}), 65500, 65500), false},
@@ -414,6 +453,27 @@ TEST(PictureRegion, EveryFuzzInputLoadsAsAWholeDecodeAndShowsItsPixels) {
     std::filesystem::remove("1.jpg");
     std::filesystem::copy_file(file, "1.jpg");
     ExpectSameOutcomeAndVisiblePixels();
+  }
+}
+
+// The library is known by its whole message table: the one this test runs on (the region path's
+// tests above need it proven), and none that differs from it in a message or in their number.
+TEST(PictureRegion, ThePathIsTakenOnlyOnAMessageTableItIsProvenOn) {
+  jpeg_error_mgr errors{};
+  jpeg_std_error(&errors);
+  const int last = errors.last_jpeg_message;
+  std::vector<const char*> table(errors.jpeg_message_table, errors.jpeg_message_table + last + 1);
+  EXPECT_TRUE(IsProvenMessageTable(table.data(), last));
+  EXPECT_EQ(JpegRegionPathProven(), IsProvenMessageTable(table.data(), last));
+  EXPECT_FALSE(IsProvenMessageTable(table.data(), last - 1));
+  const std::string copyright = std::string(table[JMSG_COPYRIGHT]) + " ";
+  const char* const changed[] = {"6b  27-Mar-1999", copyright.c_str(), "Bogus message code"};
+  const int codes[] = {JMSG_VERSION, JMSG_COPYRIGHT, 0};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(codes[i]);
+    std::vector<const char*> other = table;
+    other[static_cast<std::size_t>(codes[i])] = changed[i];
+    EXPECT_FALSE(IsProvenMessageTable(other.data(), last));
   }
 }
 

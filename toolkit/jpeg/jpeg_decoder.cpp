@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -16,7 +17,8 @@
 // libjpeg reports fatal errors through error_exit, which must not return. It longjmps back to
 // the setjmp of the phase that called into the library; each phase is a function whose locals
 // are all trivially destructible, so the jump skips no destructor. The C++ side throws only
-// after the phase has returned.
+// after the phase has returned: JpegError, or std::bad_alloc where the library's memory could not
+// be allocated.
 
 namespace toolkit {
 namespace {
@@ -34,6 +36,8 @@ constexpr JDIMENSION kContextImcuRows = 3;
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
+  // The error was an allocation that failed, not a refusal of the file.
+  bool out_of_memory;
 };
 
 struct SourceManager {
@@ -51,9 +55,24 @@ struct SourceManager {
 // source does, so the decoder finishes with a warning and shows what it has.
 const JOCTET kFakeEoi[] = {0xFF, JPEG_EOI};
 
+// The library's memory manager reports an allocation of its own that failed as JERR_OUT_OF_MEMORY
+// with 0 (its own state), 2 (a small object) or 4 (a large one); the other parameters of that
+// code are requests it refuses by their size, for a file beyond what it decodes.
+bool IsFailedAllocation(const jpeg_error_mgr& error) {
+  const int which = error.msg_parm.i[0];
+  return error.msg_code == JERR_OUT_OF_MEMORY && (which == 0 || which == 2 || which == 4);
+}
+
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
   auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+  errors->out_of_memory = IsFailedAllocation(errors->pub);
   std::longjmp(errors->jump, 1);
+}
+
+// The exception for an error that ended a phase.
+[[noreturn]] void ThrowPhaseError(const ErrorManager& errors) {
+  if (errors.out_of_memory) throw std::bad_alloc();
+  throw JpegError();
 }
 
 void IgnoreMessage(j_common_ptr, int) {}
@@ -202,6 +221,14 @@ void PassOverRestartScanData(j_decompress_ptr cinfo) {
   }
 }
 
+// Phase 0: set up the decoder, which allocates its memory manager and first objects. Returns false
+// on error; the decoder is then destroyed as after any other phase.
+bool CreateDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
+  if (setjmp(errors->jump) != 0) return false;
+  jpeg_create_decompress(cinfo);
+  return true;
+}
+
 // Phase 1: read the header and settle how the picture is decoded. Returns false on error.
 bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* errors) {
   if (setjmp(errors->jump) != 0) return false;
@@ -297,12 +324,12 @@ bool LimitFrame(jpeg_decompress_struct* cinfo, JDIMENSION rows) {
   return true;
 }
 
-// Phase 2: start decompressing, with the columns narrowed to the first `columns` where that
-// spares work. A file of several scans is read whole first (the scans are counted and weighed
-// as they come, so that a file of endless scans is refused early) and its one output pass
-// started. Returns false on error, and for files beyond the scan bounds.
+// Phase 2: start decompressing, on the region path with the columns narrowed to the first
+// `columns` where that spares work. A file of several scans is read whole first (the scans are
+// counted and weighed as they come, so that a file of endless scans is refused early) and its one
+// output pass started. Returns false on error, and for files beyond the scan bounds.
 bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const DeclaredFrame& frame,
-                   JDIMENSION columns) {
+                   JDIMENSION columns, bool region_path) {
   if (setjmp(errors->jump) != 0) return false;
   jpeg_start_decompress(cinfo);
   int scans = 1;
@@ -312,7 +339,7 @@ bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const De
     int status;
     do {
       status = jpeg_consume_input(cinfo);
-      if (status == JPEG_SCAN_COMPLETED) PassOverRestOfScan(cinfo);
+      if (status == JPEG_SCAN_COMPLETED && region_path) PassOverRestOfScan(cinfo);
       if (status == JPEG_REACHED_SOS) {
         ++scans;
         scan_blocks += ScanBlocks(cinfo, frame);
@@ -325,7 +352,7 @@ bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const De
   // repeats the last one instead, as at the picture's edge. One iMCU more than the region keeps
   // that edge away from every column of the region.
   const JDIMENSION imcu_width = static_cast<JDIMENSION>(cinfo->max_h_samp_factor * DCTSIZE);
-  if (!cinfo->quantize_colors && columns < cinfo->output_width &&
+  if (region_path && !cinfo->quantize_colors && columns < cinfo->output_width &&
       cinfo->output_width - columns > imcu_width) {
     JDIMENSION x = 0;
     JDIMENSION width = columns + imcu_width;
@@ -336,15 +363,17 @@ bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const De
 
 // What the rows phase works with: the raster to fill, and one row of the decoder's output. Rows
 // go straight into the raster when they have its width and pixel layout, else through the
-// scratch row.
+// scratch row. Off the region path every row of the picture is decoded.
 struct RowTarget {
   Raster* raster;
   JSAMPLE* scratch;
   bool direct;
+  bool region_path;
 };
 
-// Phase 3: produce the raster's rows, then let the decoder read the rest of the file. In
-// buffered-image mode the file has been read already and the output pass ends early. Otherwise
+// Phase 3: produce the raster's rows, then let the decoder read the rest of the file. Off the
+// region path the rows below the raster are decoded into the scratch row. On it, in
+// buffered-image mode the file has been read already and the output pass ends early; otherwise
 // the scan's data below the raster is passed over or decoded without output, the rows there are
 // skipped, and the last row is read, because skipping to the end would leave the rest of the
 // file unread. Returns false on error.
@@ -371,7 +400,13 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget t
       std::memcpy(out, row, row_bytes);
     }
   }
-  if (cinfo->buffered_image) {
+  if (!target.region_path) {
+    JSAMPROW row = target.scratch;
+    while (cinfo->output_scanline < cinfo->output_height &&
+           jpeg_read_scanlines(cinfo, &row, 1) > 0) {
+    }
+    if (cinfo->buffered_image) jpeg_finish_output(cinfo);
+  } else if (cinfo->buffered_image) {
     // An output pass may end early; the input was read whole before it started.
     jpeg_finish_output(cinfo);
   } else if (cinfo->output_scanline < cinfo->output_height) {
@@ -398,13 +433,16 @@ bool DecodeRows(jpeg_decompress_struct* cinfo, ErrorManager* errors, RowTarget t
 // Releases the decoder's memory however decoding ends.
 class Decompressor {
  public:
-  explicit Decompressor(InputFile& file) {
+  explicit Decompressor(InputFile& file) : source_(std::make_unique<SourceManager>()) {
     cinfo_.err = jpeg_std_error(&errors_.pub);
     errors_.pub.error_exit = ErrorExit;
     errors_.pub.emit_message = IgnoreMessage;
     errors_.pub.output_message = IgnoreOutput;
-    jpeg_create_decompress(&cinfo_);
-    source_ = std::make_unique<SourceManager>();
+    if (!CreateDecoder(&cinfo_, &errors_)) {
+      // What was made of the decoder before the failure goes; the destructor does not run.
+      jpeg_destroy_decompress(&cinfo_);
+      ThrowPhaseError(errors_);
+    }
     source_->file = &file;
     source_->pub.init_source = InitSource;
     source_->pub.fill_input_buffer = FillInputBuffer;
@@ -426,9 +464,9 @@ class Decompressor {
   ErrorManager* Errors() { return &errors_; }
 
  private:
+  std::unique_ptr<SourceManager> source_;
   jpeg_decompress_struct cinfo_{};
   ErrorManager errors_{};
-  std::unique_ptr<SourceManager> source_;
 };
 
 // Adobe's applications store CMYK inverted and say so in their APP14 marker; other writers store
@@ -457,13 +495,13 @@ int ClampedExtent(int region, JDIMENSION picture) {
       std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(region, 0)), picture));
 }
 
-// Decodes `file` for `region`; with `limit_frame`, a file of several scans in a frame that ends
-// below the region, which `limited` tells.
-DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool limit_frame,
-                      bool& limited) {
+// Decodes `file` for `region`, on the region path or not; with `limit_frame` too, a file of
+// several scans in a frame that ends below the region, which `limited` tells.
+DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool region_path,
+                      bool limit_frame, bool& limited) {
   Decompressor decompressor(file);
   jpeg_decompress_struct* cinfo = decompressor.Info();
-  if (!ReadHeader(cinfo, decompressor.Errors())) throw JpegError();
+  if (!ReadHeader(cinfo, decompressor.Errors())) ThrowPhaseError(*decompressor.Errors());
 
   DecodedPicture picture;
   picture.width = static_cast<int>(cinfo->output_width);
@@ -480,17 +518,19 @@ DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool limit_f
   if (cinfo->buffered_image && CoefficientBytes(cinfo, frame) > kMaxCoefficientMemory) {
     throw JpegError();
   }
-  limited =
-      limit_frame && cinfo->buffered_image && LimitFrame(cinfo, static_cast<JDIMENSION>(height));
-  if (!StartDecoding(cinfo, decompressor.Errors(), frame, static_cast<JDIMENSION>(width))) {
-    throw JpegError();
+  limited = region_path && limit_frame && cinfo->buffered_image &&
+            LimitFrame(cinfo, static_cast<JDIMENSION>(height));
+  if (!StartDecoding(cinfo, decompressor.Errors(), frame, static_cast<JDIMENSION>(width),
+                     region_path)) {
+    ThrowPhaseError(*decompressor.Errors());
   }
   picture.raster = std::make_unique<Raster>(width, height);
   std::vector<JSAMPLE> scratch(static_cast<std::size_t>(cinfo->output_width) *
                                static_cast<std::size_t>(cinfo->output_components));
   RowTarget target{picture.raster.get(), scratch.data(),
-                   !cinfo->quantize_colors && cinfo->output_width == JDIMENSION(width)};
-  if (!DecodeRows(cinfo, decompressor.Errors(), target)) throw JpegError();
+                   !cinfo->quantize_colors && cinfo->output_width == JDIMENSION(width),
+                   region_path};
+  if (!DecodeRows(cinfo, decompressor.Errors(), target)) ThrowPhaseError(*decompressor.Errors());
   if (cinfo->out_color_space == JCS_CMYK) CmykToBgrx(*picture.raster, cinfo->saw_Adobe_marker);
   return picture;
 }
@@ -504,13 +544,44 @@ DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool limit_f
 // decode reads, and nothing else, and decoded the region's blocks from the same data. So a load
 // that fails so is made again in the declared frame, which decides.
 DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
+  if (!JpegRegionPathProven()) return DecodeJpegWhole(file, region);
   bool limited = false;
   try {
-    return Decode(file, region, true, limited);
+    return Decode(file, region, true, true, limited);
   } catch (const JpegError&) {
     if (!limited || !file.Rewind()) throw;
   }
-  return Decode(file, region, false, limited);
+  return Decode(file, region, true, false, limited);
+}
+
+DecodedPicture DecodeJpegWhole(InputFile& file, const PictureRegion& region) {
+  bool limited = false;
+  return Decode(file, region, false, false, limited);
+}
+
+bool IsProvenMessageTable(const char* const* table, int last_code) {
+  // FNV-1a over every message, each with its terminating zero.
+  std::uint64_t hash = 0xCBF29CE484222325;
+  for (int code = 0; code <= last_code; ++code) {
+    const char* message = table[code];
+    if (message == nullptr) return false;
+    do {
+      hash = (hash ^ static_cast<unsigned char>(*message)) * 0x100000001B3;
+    } while (*message++ != 0);
+  }
+  for (const ProvenJpegLibrary& library : kProvenJpegLibraries) {
+    if (library.last_message_code == last_code && library.messages_hash == hash) return true;
+  }
+  return false;
+}
+
+bool JpegRegionPathProven() {
+  static const bool proven = [] {
+    jpeg_error_mgr errors{};
+    jpeg_std_error(&errors);
+    return IsProvenMessageTable(errors.jpeg_message_table, errors.last_jpeg_message);
+  }();
+  return proven;
 }
 
 namespace {

@@ -30,6 +30,8 @@ class JpegError : public Exception {
 // width, because the quantizer's dithering runs along the whole row. The rest of the file is read
 // as a full decode reads it, so a load succeeds or fails whatever the region, as long as the
 // region's raster keeps within kMaxRasterBytes.
+// That is the region path; on a libjpeg it is not proven on (kProvenJpegLibraries) the whole
+// picture is decoded instead, with the same outcome and the same pixels, only slower.
 //
 // Files the decoder could not handle without taking the machine or the window hostage are
 // refused with the same error as any other undecodable file, whatever the region, by the frame
@@ -63,7 +65,31 @@ inline constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{1} << 26;
 // progressive one of 55 megapixels.
 inline constexpr std::uint64_t kArithmeticBlockWeight = 8;
 
-// The decoder itself; throws JpegError.
+// The decoder itself; throws JpegError, and std::bad_alloc when memory runs out. It takes the
+// region path only where JpegRegionPathProven(), else decodes as DecodeJpegWhole.
 DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region);
+
+// The same outcome and the same pixels by decoding the whole picture, every row at full width,
+// with nothing but the library's own calls; only the region's pixels are kept.
+DecodedPicture DecodeJpegWhole(InputFile& file, const PictureRegion& region);
+
+// The region path relies on how libjpeg-turbo's decoder works inside: it rewrites the frame's
+// computed fields for a shorter frame, and sets the marker left unread after data it passes
+// over. It is taken only on the releases it has been proven on, each known by its message table
+// (the library reports no release number at run time): how many messages it holds and a hash of
+// them all, which the copyright line and the emulated libjpeg version are among.
+struct ProvenJpegLibrary {
+  const char* release;
+  int last_message_code;
+  std::uint64_t messages_hash;
+};
+inline constexpr ProvenJpegLibrary kProvenJpegLibraries[] = {
+    {"libjpeg-turbo 2.1.5, libjpeg 6b interface", 128, 0x7AC726A769EE97D0},
+};
+
+// Whether the libjpeg this process runs on is one of kProvenJpegLibraries; asked once.
+bool JpegRegionPathProven();
+// Whether `table`, messages 0 to `last_code`, is the message table of a proven release.
+bool IsProvenMessageTable(const char* const* table, int last_code);
 
 }  // namespace toolkit

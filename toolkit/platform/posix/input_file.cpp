@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 namespace toolkit {
 
@@ -23,7 +24,13 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& name) {
     fd = -1;
   }
   if (fd < 0) return nullptr;
-  return std::unique_ptr<InputFile>(new InputFile(fd, static_cast<std::uint64_t>(status.st_size)));
+  // Memory that runs out here must not leave the file open.
+  auto* file = new (std::nothrow) InputFile(fd, static_cast<std::uint64_t>(status.st_size));
+  if (file == nullptr) {
+    close(fd);
+    throw std::bad_alloc();
+  }
+  return std::unique_ptr<InputFile>(file);
 }
 
 InputFile::~InputFile() { close(Descriptor(handle_)); }

@@ -1,6 +1,7 @@
 #include "toolkit/platform/input_file.h"
 
 #include <algorithm>
+#include <new>
 
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/platform/win32/windows_api.h"
@@ -38,8 +39,14 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& name) {
     handle = INVALID_HANDLE_VALUE;
   }
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::unique_ptr<InputFile>(new InputFile(reinterpret_cast<std::intptr_t>(handle),
-                                                  static_cast<std::uint64_t>(size.QuadPart)));
+  // Memory that runs out here must not leave the file open.
+  auto* file = new (std::nothrow)
+      InputFile(reinterpret_cast<std::intptr_t>(handle), static_cast<std::uint64_t>(size.QuadPart));
+  if (file == nullptr) {
+    CloseHandle(handle);
+    throw std::bad_alloc();
+  }
+  return std::unique_ptr<InputFile>(file);
 }
 
 InputFile::~InputFile() { CloseHandle(Handle(handle_)); }
