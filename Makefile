@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test check format build deb fuzz fuzz-coverage bench host-tools windows \
+.PHONY: all run test check format tidy build deb fuzz fuzz-coverage bench host-tools windows \
   windows-package windows-test deps clean
 
 all: build
@@ -15,7 +15,7 @@ build: deps
 run: build
 	scripts/run-program build/release/shell/horoscope samples build/screenshots
 
-# The layout of every C++ file, the Linux tests, then
+# The layout of every C++ file, the Linux tests and clang-tidy over the sources they build, then
 # the Windows build, its package and their tests under Wine, then the Debian package installed
 # and started from its menu entry, then the ordinary CMake build (GCC, Release at -O3, no
 # presets) that must build without a warning.
@@ -24,6 +24,7 @@ test: deps
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
+	scripts/run-tidy build/test
 	$(MAKE) --no-print-directory windows-test
 	scripts/build-deb
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
@@ -44,6 +45,11 @@ check:
 # Lays out every C++ file as .clang-format says.
 format:
 	scripts/check-format --fix
+
+# clang-tidy over the sources the test preset builds, with the checks of .clang-tidy.
+tidy:
+	cmake --preset test
+	scripts/run-tidy build/test
 
 # What the Windows build runs on the build machine: the layout description converter and the
 # end-to-end driver.

@@ -265,7 +265,7 @@ TEST(CreateForm, NeedsTheApplicationInitialised) {
 }
 
 ProcessEnvironment Environment(std::vector<std::string> arguments,
-                               std::optional<std::string> variable) {
+                               const std::optional<std::string>& variable) {
   return {"horoscope", std::move(arguments),
           [variable](const std::string& name) -> std::optional<std::string> {
             if (name == "horoscope_debuglog") return variable;
