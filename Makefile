@@ -1,7 +1,7 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test build deb fuzz fuzz-coverage bench host-tools windows windows-package windows-test \
-  screenshots deps clean
+.PHONY: all run test check format tidy build deb fuzz fuzz-coverage bench host-tools windows \
+  windows-package windows-test screenshots deps clean
 
 all: build
 
@@ -15,19 +15,44 @@ build: deps
 run: build
 	scripts/run-program build/release/shell/horoscope samples build/screenshots
 
-# The Linux tests, then the Windows build, its package and their tests under Wine, then the
-# Debian package installed and started from its menu entry, then the ordinary CMake build (GCC,
-# Release at -O3, no presets) that must build without a warning, and the tests that only a build
-# without sanitizers can run (the allocator's give-back after a load) and the failing loads, there
-# on the C library's allocator.
+# The layout of every C++ file, the Linux tests and clang-tidy over the sources they build, then
+# the Windows build, its package and their tests under Wine, then the Debian package installed
+# and started from its menu entry, then the ordinary CMake build (GCC, Release at -O3, no
+# presets) that must build without a warning, and the tests that only a build without
+# sanitizers can run (the allocator's give-back after a load) and the failing loads, there on the
+# C library's allocator.
 test: deps
+	scripts/check-format
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
+	scripts/run-tidy build/test
 	$(MAKE) --no-print-directory windows-test
 	scripts/build-deb
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
 	ctest --test-dir build/plain-gcc-release -R '^(FreedMemory|LoadFaultTest)\.' --no-tests=error --output-on-failure
+
+# The quick loop while working on the code: the layout check, then the unit tests and the
+# conformance suite in-process on the headless backend, and, where a virtual display can start,
+# the GTK program's end-to-end tests but the long soak. No root, no Wine; the packages it needs
+# are those of make deps.
+check:
+	scripts/check-format
+	cmake --preset test
+	cmake --build --preset test
+	if scripts/with-display --available; then preset=check; else \
+	  echo "No virtual display can start here: the end-to-end tests are left out"; \
+	  preset=check-headless; fi; \
+	ctest --preset $$preset --parallel $$(nproc)
+
+# Lays out every C++ file as .clang-format says.
+format:
+	scripts/check-format --fix
+
+# clang-tidy over the sources the test preset builds, with the checks of .clang-tidy.
+tidy:
+	cmake --preset test
+	scripts/run-tidy build/test
 
 # What the Windows build runs on the build machine: the layout description converter and the
 # end-to-end driver.

@@ -156,19 +156,19 @@ Control* TApplication::FindControl(const ControlPeer& peer) const {
 
 void TApplication::ClickEvent(ButtonPeer& peer) {
   Dispatch([this, &peer] {
-    if (TButton* button = FindControl<TButton>(peer)) button->Click();
+    if (auto* button = FindControl<TButton>(peer)) button->Click();
   });
 }
 
 void TApplication::SelectEvent(ListBoxPeer& peer, int index) {
   Dispatch([this, &peer, index] {
-    if (TListBox* list = FindControl<TListBox>(peer)) list->SetItemIndex(index);
+    if (auto* list = FindControl<TListBox>(peer)) list->SetItemIndex(index);
   });
 }
 
 void TApplication::ListKeyEvent(ListBoxPeer& peer, ListKey key) {
   Dispatch([this, &peer, key] {
-    if (TListBox* list = FindControl<TListBox>(peer)) list->KeyDown(key);
+    if (auto* list = FindControl<TListBox>(peer)) list->KeyDown(key);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace e2e {
 
@@ -43,6 +44,7 @@ void HoroscopeWindow::SetUp() {
 }
 
 void HoroscopeWindow::TearDown() {
+  ExpectNoOtherErrorBox();
   // What the screen showed at the end, for a person to look at when a test fails.
   if (program_ && window_ && program_->Running() && x_->Viewable(*window_)) {
     Screenshot("end");
@@ -59,7 +61,13 @@ void HoroscopeWindow::ProvideSamples(std::initializer_list<const char*> names) {
 void HoroscopeWindow::Start(const fs::path& program) {
   // A pointer left over a control by an earlier test would show it hovered.
   x_->MovePointer({0, 0});
+  // The variable named after the program's executable names its debug log, which receives every
+  // error the program shows in a box.
+  const fs::path log = log_directory_.Path() / "errors.log";
+  fs::remove(log);
+  setenv("horoscope_debuglog", log.c_str(), 1);
   program_ = std::make_unique<Program>(program, directory_.Path());
+  unsetenv("horoscope_debuglog");
   ASSERT_TRUE(WaitUntil([this] {
     window_ = x_->FindWindow(program_->Pid(), "Form1");
     return window_ && x_->HasInputFocus(*window_);
@@ -117,7 +125,30 @@ std::optional<Window> HoroscopeWindow::FocusedErrorBox() {
       })) {
     return std::nullopt;
   }
+  ++boxes_found_;
+  boxes_asked_for_.insert(*box);
   return box;
+}
+
+void HoroscopeWindow::ExpectNoOtherErrorBox() {
+  if (!program_) return;
+  // The errors shown, one line each in the log beside the stack trace.
+  std::vector<std::string> shown;
+  std::ifstream in(log_directory_.Path() / "errors.log");
+  static constexpr std::string_view kEntry = "TApplication.HandleException ";
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(kEntry)) shown.push_back(line.substr(kEntry.size()));
+  }
+  for (std::size_t k = boxes_found_; k < shown.size(); ++k) {
+    ADD_FAILURE() << "an error box the test did not ask for came up: " << shown[k];
+  }
+  // The box still on the screen, where the program could not write its log.
+  if (shown.size() <= boxes_found_ && program_->Running()) {
+    std::optional<Window> box = x_->FindWindow(program_->Pid(), "horoscope");
+    if (box && !boxes_asked_for_.contains(*box)) {
+      ADD_FAILURE() << "an error box the test did not ask for is on the screen";
+    }
+  }
 }
 
 bool HoroscopeWindow::ErrorBoxGone() {

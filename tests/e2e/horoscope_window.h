@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +35,9 @@ bool SameInside(const Image& a, const Image& b, const Rect& region);
 // showing the background; also checks nothing spilled out past the area's right and bottom.
 void ExpectPictureArea(const Image& shot, const Image& picture, const Rgb& background);
 
-// The program started in a scratch working directory, its window found on the screen.
+// The program started in a scratch working directory, its window found on the screen. An error
+// box comes up only where the test asks for it, through FocusedErrorBox: any other fails the
+// test, named with its text from the program's debug log.
 class HoroscopeWindow : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -58,7 +61,7 @@ class HoroscopeWindow : public ::testing::Test {
   bool WaitForSelection(int line, std::chrono::milliseconds limit = std::chrono::seconds(20));
   bool PictureShown(const Image& shot) const { return !Uniform(shot, kImage1, background_); }
 
-  // The program's error box, once it is on the screen with the focus.
+  // The program's error box, once it is on the screen with the focus: the test asks for it.
   std::optional<Window> FocusedErrorBox();
   bool ErrorBoxGone();
 
@@ -72,6 +75,16 @@ class HoroscopeWindow : public ::testing::Test {
   Image start_;
   Rgb background_;
   std::vector<std::pair<int, int>> rows_;
+
+ private:
+  // Fails the test for each error box it did not ask for.
+  void ExpectNoOtherErrorBox();
+
+  // Where the program logs each error it shows in a box.
+  TempDirectory log_directory_{"horoscope-e2e-log-"};
+  // The boxes found: each time, and which windows.
+  std::size_t boxes_found_ = 0;
+  std::set<Window> boxes_asked_for_;
 };
 
 }  // namespace e2e

@@ -35,7 +35,7 @@ constexpr int kPresses = 1000;
 constexpr int kSampleEvery = 100;
 constexpr std::size_t kSamplesCompared = 3;
 // Either picture is 274 KiB as pixels: keeping one per press would pass this within thirty.
-constexpr long kAllowedGrowthKiB = 8 * 1024;
+constexpr long kAllowedGrowthKiB = 8L * 1024;
 
 // The resident memory of process `pid`, in KiB.
 std::optional<long> ResidentKiB(pid_t pid) {

@@ -51,6 +51,7 @@ TEST(Soak, AThousandPressesKeepTheWindowInStep) {
       }
     }
     widgets.SelectLine(form->ListBox1->BasePeer(), sign);
+    if (sign == 1 && snake_missing) widgets.ExpectErrorBox();
     widgets.Click(form->Button1->BasePeer());
 
     years = SignCatalogue()[static_cast<std::size_t>(sign)].years_text;

@@ -131,6 +131,7 @@ TEST_F(WindowTest, AFailedLoadLeavesTheOtherSignsPictureAndDescription) {
   PressOk();
   const auto dragon_pixels = widgets_->Find(form_->Image1->BasePeer())->picture_pixels;
   Choose(1);  // 2.jpg is missing
+  widgets_->ExpectErrorBox();
   PressOk();
 
   ASSERT_EQ(widgets_->ErrorBoxes().size(), 1u);
@@ -157,6 +158,7 @@ TEST_F(WindowTest, AFailedLoadLeavesTheOtherSignsPictureAndDescription) {
 TEST_F(WindowTest, AFailureBeforeAnySuccessKeepsTheStartState) {
   testing_support::WriteFile("1.jpg", testing_support::TinyPng());
   Choose(0);
+  widgets_->ExpectErrorBox();
   PressOk();
   ASSERT_EQ(widgets_->ErrorBoxes().size(), 1u);
   EXPECT_EQ(widgets_->ErrorBoxes()[0].text.substr(0, 12), "JPEG error.\r");
@@ -189,6 +191,7 @@ TEST_F(WindowTest, EveryPressReadsThePictureAgain) {
 
   // Removed between two presses: the second reports it and the first's state stays.
   std::filesystem::remove("1.jpg");
+  widgets_->ExpectErrorBox();
   PressOk();
   ASSERT_EQ(widgets_->ErrorBoxes().size(), 1u);
   EXPECT_EQ(widgets_->ErrorBoxes()[0].text.substr(0, 29), "Unable to open file \"1.jpg\".\r");

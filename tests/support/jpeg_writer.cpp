@@ -82,7 +82,8 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options, const RgbRows& 
         }
         out[3] = inverted ? 255 : 0;
       } else {
-        for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x * 3 + c)] = rgb[c];
+        for (int c = 0; c < 3; ++c)
+          row[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)] = rgb[c];
       }
     }
     JSAMPROW rows[] = {row.data()};

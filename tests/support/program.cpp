@@ -1,7 +1,7 @@
 #include "tests/support/program.h"
 
-#include <signal.h>
-#include <stdlib.h>
+// kill() is POSIX's, declared by <signal.h> and not by <csignal>.
+#include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <sys/wait.h>
 #include <unistd.h>
 

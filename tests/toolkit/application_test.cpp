@@ -1,5 +1,6 @@
 #include "toolkit/application.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -106,6 +107,8 @@ TEST_F(ApplicationTest, ArrowKeysAndClicksSelectLinesThroughTheCore) {
 TEST_F(ApplicationTest, AnErrorFromAHandlerIsShownAndOkGoesOn) {
   ThrowOnGo("Unable to open file \"2.jpg\"");
   widgets_.SetCapture(form_->Go->BasePeer());
+  widgets_.ExpectErrorBox();
+  widgets_.ExpectErrorBox();
   widgets_.Click(form_->Go->BasePeer());
 
   ASSERT_EQ(widgets_.ErrorBoxes().size(), 1u);
@@ -120,6 +123,22 @@ TEST_F(ApplicationTest, AnErrorFromAHandlerIsShownAndOkGoesOn) {
   widgets_.Click(form_->Go->BasePeer());
   EXPECT_EQ(form_->go_clicks, 2);
   EXPECT_EQ(widgets_.ErrorBoxes().size(), 2u);
+}
+
+// The test programs' main fails a test in which an error box came up that it did not ask for.
+TEST_F(ApplicationTest, AnErrorBoxTheTestDidNotAskForFailsIt) {
+  ThrowOnGo("Unable to open file \"2.jpg\"");
+  const std::string failure =
+      "an error box the test did not ask for came up, titled \"horoscope\": Unable to open file "
+      "\"2.jpg\".";
+  EXPECT_NONFATAL_FAILURE(widgets_.Click(form_->Go->BasePeer()), failure);
+  // One box asked for, the second unexpected.
+  widgets_.ExpectErrorBox();
+  widgets_.Click(form_->Go->BasePeer());
+  EXPECT_NONFATAL_FAILURE(widgets_.Click(form_->Go->BasePeer()), failure);
+  // Each was answered OK and the window went on.
+  EXPECT_EQ(widgets_.ErrorBoxes().size(), 3u);
+  EXPECT_EQ(form_->go_clicks, 3);
 }
 
 TEST(HeadlessErrorBox, AnswersWithTheButtonTheKeysPress) {
@@ -145,6 +164,8 @@ TEST(HeadlessErrorBox, AnswersWithTheButtonTheKeysPress) {
 
 TEST_F(ApplicationTest, ErrorsOfAnyKindReachTheBox) {
   form_->on_go = [] { throw std::runtime_error("plain"); };
+  widgets_.ExpectErrorBox();
+  widgets_.ExpectErrorBox();
   widgets_.Click(form_->Go->BasePeer());
   form_->on_go = [] { throw 42; };
   widgets_.Click(form_->Go->BasePeer());
@@ -244,7 +265,7 @@ TEST(CreateForm, NeedsTheApplicationInitialised) {
 }
 
 ProcessEnvironment Environment(std::vector<std::string> arguments,
-                               std::optional<std::string> variable) {
+                               const std::optional<std::string>& variable) {
   return {"horoscope", std::move(arguments),
           [variable](const std::string& name) -> std::optional<std::string> {
             if (name == "horoscope_debuglog") return variable;
@@ -296,6 +317,8 @@ TEST(DebugLog, ReceivesEachHandledErrorWithItsStackTrace) {
   fixture.app->CreateForm(form);
   fixture.app->Run();
   form->on_go = [] { throw FileOpenError("Unable to open file \"1.jpg\""); };
+  fixture.widgets->ExpectErrorBox();
+  fixture.widgets->ExpectErrorBox();
   fixture.widgets->Click(form->Go->BasePeer());
   fixture.widgets->Click(form->Go->BasePeer());
 
@@ -313,6 +336,7 @@ TEST(DebugLog, ReceivesEachHandledErrorWithItsStackTrace) {
   nowhere.app->CreateForm(other);
   nowhere.app->Run();
   other->on_go = [] { throw FileOpenError("x"); };
+  nowhere.widgets->ExpectErrorBox();
   nowhere.widgets->Click(other->Go->BasePeer());
   EXPECT_EQ(nowhere.widgets->ErrorBoxes().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));

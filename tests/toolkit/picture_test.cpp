@@ -167,7 +167,7 @@ TEST(LoadFromFile, GrayscaleKeepsToAtMost236GreyLevels) {
   std::set<std::uint8_t> levels;
   for (int y = 0; y < raster.Height(); ++y) {
     for (int x = 0; x < raster.Width(); ++x) {
-      const std::uint8_t* p = raster.Row(y) + x * Raster::kBytesPerPixel;
+      const std::uint8_t* p = raster.Row(y) + std::ptrdiff_t{x} * Raster::kBytesPerPixel;
       ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]);
       levels.insert(p[0]);
     }

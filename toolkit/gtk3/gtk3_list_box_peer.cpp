@@ -135,8 +135,10 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Peer {
       gtk_style_context_get_color(style, gtk_style_context_get_state(style), &color);
       gdk_cairo_set_source_rgba(cr, &color);
       // Centred in the row, cut where it is higher than the row.
-      int text_height = Gtk3Backend::LayoutSize(layout.get()).height;
-      cairo_move_to(cr, kTextIndent, (gtk_widget_get_allocated_height(area) - text_height) / 2);
+      // On a whole pixel, so that the text stays sharp.
+      const int text_height = Gtk3Backend::LayoutSize(layout.get()).height;
+      const int text_top = (gtk_widget_get_allocated_height(area) - text_height) / 2;
+      cairo_move_to(cr, kTextIndent, text_top);
       pango_cairo_show_layout(cr, layout.get());
     });
     return FALSE;

@@ -57,9 +57,29 @@ void HeadlessBackend::Quit() { quit_ = true; }
 
 void HeadlessBackend::ReleaseCapture() { capture_ = nullptr; }
 
+namespace {
+
+std::function<void(const HeadlessBackend::ErrorBoxRecord&)>& UnexpectedErrorBoxHandler() {
+  static std::function<void(const HeadlessBackend::ErrorBoxRecord&)> handler;
+  return handler;
+}
+
+}  // namespace
+
+void HeadlessBackend::SetUnexpectedErrorBoxHandler(
+    std::function<void(const ErrorBoxRecord&)> handler) {
+  UnexpectedErrorBoxHandler() = std::move(handler);
+}
+
 ErrorBoxAnswer HeadlessBackend::AskErrorBox(const ControlPeer* owner, std::string_view title,
                                             std::string_view text) {
   error_boxes_.push_back({std::string(title), std::string(text), capture_ == nullptr, owner});
+  bool expected = !error_box_keys_.empty() || answerer_;
+  if (!expected && boxes_expected_ > 0) {
+    --boxes_expected_;
+    expected = true;
+  }
+  if (!expected && UnexpectedErrorBoxHandler()) UnexpectedErrorBoxHandler()(error_boxes_.back());
   // A real box runs a nested loop that goes idle while it waits for the user.
   Sink().IdleEvent();
   // OK has the focus at first; Tab and Shift+Tab move it between the two buttons, Enter and

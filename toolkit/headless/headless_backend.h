@@ -80,16 +80,25 @@ class HeadlessBackend : public Backend {
   // Quit was called or nothing is left.
   void Post(std::function<void()> input) { queue_.push_back(std::move(input)); }
 
+  // An error box comes up only where a test asks for it: with keys to press in it, an answerer,
+  // or ExpectErrorBox. Any other box is unexpected: it is recorded, reported to the handler
+  // below and answered OK.
+  //
   // Keys the user presses in the next error box, which has two buttons, OK focused at first:
   // Tab and Shift+Tab move the focus, Enter and Space press the focused button, Escape answers
   // Cancel. A key that answers the box comes before the answerer.
   void PressKeyInNextErrorBox(Key key) { error_box_keys_.push_back(key); }
-  // Answers error boxes; without one every box is answered OK.
+  // Answers error boxes, each of them expected; without one every box is answered OK.
   void SetErrorBoxAnswerer(
       std::function<ErrorBoxAnswer(const std::string& title, const std::string& text)> answerer) {
     answerer_ = std::move(answerer);
   }
+  // One more error box is expected, and answered OK unless keys or the answerer say otherwise.
+  void ExpectErrorBox() { ++boxes_expected_; }
   const std::vector<ErrorBoxRecord>& ErrorBoxes() const { return error_boxes_; }
+  // Called for every unexpected error box of every headless backend in the process, after it is
+  // recorded; the test harness fails the running test there. None by default.
+  static void SetUnexpectedErrorBoxHandler(std::function<void(const ErrorBoxRecord&)> handler);
 
   // What the peer shows; null when there is no such peer.
   const Mirror* Find(const ControlPeer* peer) const;
@@ -120,6 +129,7 @@ class HeadlessBackend : public Backend {
   std::function<ErrorBoxAnswer(const std::string&, const std::string&)> answerer_;
   std::vector<ErrorBoxRecord> error_boxes_;
   std::deque<Key> error_box_keys_;
+  int boxes_expected_ = 0;
   bool quit_ = false;
 };
 

@@ -21,9 +21,7 @@ class HeadlessFormPeer final : public FormPeer, private HeadlessPeer {
 
 }  // namespace
 
-HeadlessBackend& BackendOf(FormPeer& form) {
-  return static_cast<HeadlessFormPeer&>(form).MadeBy();
-}
+HeadlessBackend& BackendOf(FormPeer& form) { return static_cast<HeadlessFormPeer&>(form).MadeBy(); }
 
 std::unique_ptr<FormPeer> CreateFormPeer(Backend& backend) {
   return std::make_unique<HeadlessFormPeer>(HeadlessBackend::Downcast(backend));

@@ -23,7 +23,7 @@
 namespace toolkit {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // The decoder's quantizer keeps grayscale pictures to this many grey levels.
 constexpr int kGreyLevels = 236;
 // A file of several scans decoded for a region is decoded in a frame that ends this many iMCU
@@ -351,7 +351,7 @@ bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const De
   // Fancy upsampling takes a pixel's neighbours in the next column; at the edge of a crop it
   // repeats the last one instead, as at the picture's edge. One iMCU more than the region keeps
   // that edge away from every column of the region.
-  const JDIMENSION imcu_width = static_cast<JDIMENSION>(cinfo->max_h_samp_factor * DCTSIZE);
+  const auto imcu_width = static_cast<JDIMENSION>(cinfo->max_h_samp_factor * DCTSIZE);
   if (region_path && !cinfo->quantize_colors && columns < cinfo->output_width &&
       cinfo->output_width - columns > imcu_width) {
     JDIMENSION x = 0;

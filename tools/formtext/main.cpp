@@ -18,7 +18,7 @@
 namespace {
 
 // Layout descriptions are a few kilobytes; anything this large is the wrong file.
-constexpr std::uintmax_t kMaxInputBytes = 64u * 1024u * 1024u;
+constexpr std::uintmax_t kMaxInputBytes = std::uintmax_t{64} * 1024 * 1024;
 
 class ToolError : public std::runtime_error {
  public:

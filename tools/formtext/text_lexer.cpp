@@ -200,7 +200,8 @@ void TextLexer::LexNumber(Token& token) {
     // Negate in unsigned arithmetic so that the most negative value does not overflow.
     token.integer = static_cast<std::int64_t>(~magnitude + 1);
   } else if (is_hex) {
-    // Hex is a bit pattern: $FFFFFFFFFFFFFFFF is -1, so it reads back as the signed 64-bit value with the same bits.
+    // Hex is a bit pattern: $FFFFFFFFFFFFFFFF is -1, so it reads back as the signed 64-bit value
+    // with the same bits.
     if (too_big) Fail(token.pos, "hex integer " + literal + " has more than 64 bits");
     token.integer = static_cast<std::int64_t>(magnitude);
   } else {
