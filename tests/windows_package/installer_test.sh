@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine in a fresh prefix:
 #
-#   installer_test.sh WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER
+#   installer_test.sh WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER MAP LICENSE
 #
-# A silent install puts the program (the signed one of ZIP), the pictures of SAMPLES and a signed
-# uninstaller in %LOCALAPPDATA%\Programs\Horoscope, a Start-menu shortcut "Гороскоп" that starts
+# A silent install puts the program (the signed one of ZIP), the pictures of SAMPLES, the licence
+# texts of ZIP (the project's LICENSE and the notices of each library the program's link MAP shows
+# linked in) and a signed uninstaller in %LOCALAPPDATA%\Programs\Horoscope, a Start-menu shortcut "Гороскоп" that starts
 # the program there, and the entry in the list of installed apps; the program started as the
 # shortcut starts it shows the dragon (the end-to-end DRIVER's InstalledForm test). A second
 # install replaces the files in place; the uninstall command of the entry removes what was
@@ -16,8 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 source "$here/wine_session.sh"
 
-if [[ $# -ne 6 ]]; then
-  echo "usage: $0 WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER" >&2
+if [[ $# -ne 8 ]]; then
+  echo "usage: $0 WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER MAP LICENSE" >&2
   exit 2
 fi
 require_package "$2" "$3" "$5"
@@ -27,12 +28,14 @@ zip=$(realpath "$3")
 samples=$(realpath "$4")
 certificate=$(realpath "$5")
 driver=$6
+map=$7
+licence=$8
 
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Horoscope'
 install_folder="$(windows_variable LOCALAPPDATA)\\Programs\\Horoscope"
 folder=$(unix_path "$install_folder")
 shortcut=$(unix_path "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Гороскоп.lnk")
-installed_files=(1.jpg 2.jpg horoscope.exe uninstall.exe)
+installed_files=(1.jpg 2.jpg LICENSE.txt THIRD-PARTY-NOTICES.txt horoscope.exe uninstall.exe)
 
 # The signed program that the package holds, to compare the installed one with.
 rm -rf "$work/zip"
@@ -75,10 +78,12 @@ read_entry() {
 expect_installed() {
   [[ -d $folder ]] || fail "$folder is missing"
   local listed
-  listed=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
+  listed=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
   [[ $listed == "${installed_files[*]} " ]] || fail "$folder holds $listed, not ${installed_files[*]}"
   expect_same_files "$samples" "$folder" 1.jpg 2.jpg
-  expect_same_files "$(dirname "$signed_program")" "$folder" horoscope.exe
+  expect_same_files "$(dirname "$signed_program")" "$folder" horoscope.exe LICENSE.txt \
+    THIRD-PARTY-NOTICES.txt
+  expect_licence_texts "$folder" "$map" "$licence"
   local program
   for program in horoscope.exe uninstall.exe; do
     osslsigncode verify -CAfile "$certificate" -in "$folder/$program" > "$work/verify.log" 2>&1 ||
