@@ -121,6 +121,41 @@ expect_installed() {
   done
 }
 
+# The visible windows of the process PID, one id a line.
+windows_of() {
+  xdotool search --onlyvisible --pid "$1" 2> /dev/null || true
+}
+
+# Waits until the process PID shows COUNT windows; prints their ids.
+wait_for_windows() {
+  local pid=$1 count=$2 ids
+  for _ in $(seq 600); do
+    ids=$(windows_of "$pid")
+    [[ -n $ids && $(wc -l <<< "$ids") -eq $count ]] && { echo "$ids"; return 0; }
+    kill -0 "$pid" 2> /dev/null || fail "the process $pid ended before it showed $count windows"
+    sleep 0.1
+  done
+  fail "the process $pid did not show $count windows: it shows ${ids:-none}"
+}
+
+# Presses KEY in the window WINDOW, as the user does once it has the focus.
+press() {
+  xdotool windowactivate --sync "$1" key --clearmodifiers "$2"
+  # The page the key moves to is drawn before the next key.
+  sleep 1
+}
+
+# The processes of this prefix that run horoscope.exe.
+running_programs() {
+  local cmdline proc
+  for cmdline in $(grep -l -a -i 'horoscope\.exe' /proc/[0-9]*/cmdline 2> /dev/null || true); do
+    proc=${cmdline%/cmdline}
+    tr '\0' '\n' < "$cmdline" 2> /dev/null | head -n 1 | grep -q -i 'horoscope\.exe$' || continue
+    tr '\0' '\n' < "$proc/environ" 2> /dev/null | grep -q -x -F "WINEPREFIX=$WINEPREFIX" || continue
+    echo "${proc#/proc/}"
+  done
+}
+
 # A listing of the install folder with each file's checksum, to see that nothing changed.
 folder_state() {
   (cd "$folder" && find . -type f -exec sha256sum {} + | sort)
@@ -164,8 +199,42 @@ uninstall_in_place 2
 [[ -f $shortcut ]] || fail "the uninstall of the running program removed the shortcut"
 wine_run reg query "$key" > /dev/null 2>&1 ||
   fail "the uninstall of the running program removed the entry"
+
+echo "--- The installer's pages over the running program: Retry once it is closed; the last page starts it"
+setup_launcher="$work/start-setup"
+write_launcher "$setup_launcher" "$work" "$setup"
+"$setup_launcher" &
+setup_pid=$!
+page=$(wait_for_windows "$setup_pid" 1)
+press "$page" Return # the licence: Next
+press "$page" Return # the folder: Install
+question=$(wait_for_windows "$setup_pid" 2 | grep -v -x -F "$page")
+[[ $(folder_state) == "$before" ]] || fail "the install changed files before it was told to retry"
 kill "$program_pid"
 wait "$program_pid" || true
+press "$question" Return # Retry, the box's first button
+wait_for_windows "$setup_pid" 1 > /dev/null
+for _ in $(seq 600); do
+  cmp -s "$samples/1.jpg" "$folder/1.jpg" && break
+  sleep 0.1
+done
+cmp -s "$samples/1.jpg" "$folder/1.jpg" || fail "the install retried did not replace 1.jpg"
+press "$page" Return # Finish, with the program's start chosen
+code=0
+wait "$setup_pid" || code=$?
+[[ $code -eq 0 ]] || fail "the installer exited with $code"
+expect_installed
+started=
+for _ in $(seq 600); do
+  started=$(running_programs)
+  [[ -n $started ]] && break
+  sleep 0.1
+done
+[[ -n $started && $started != *$'\n'* ]] || fail "the last page started no program, or more than one: ${started:-none}"
+[[ $(readlink "/proc/$started/cwd") == "$(realpath "$folder")" ]] ||
+  fail "the last page started the program in $(readlink "/proc/$started/cwd"), not in $folder"
+wait_for_windows "$started" 1 > /dev/null
+kill "$started"
 
 echo "--- The entry's uninstall command"
 read_entry
