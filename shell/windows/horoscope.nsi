@@ -2,19 +2,25 @@
 ; the script read as UTF-8 and these defined:
 ;   VERSION  the program's version, x.y.z       PROGRAM  the signed horoscope.exe
 ;   SAMPLES  the folder of 1.jpg and 2.jpg       ICON     the program's icon
+;   TEXTS    the folder of LICENSE.txt and THIRD-PARTY-NOTICES.txt
 ;   OUTFILE  the installer to write              SIGN     a command that signs the file it is given
 ;
-; It installs for the current user, without administrator rights, into
-; %LOCALAPPDATA%\Programs\Horoscope: the program, its two pictures and the uninstaller; a
-; Start-menu shortcut that starts the program in that folder, where it reads its pictures; and the
-; program's entry in the user's list of installed apps. Installing again replaces the files in
-; place. Nothing changes until the folder has proved writable and every file to replace
-; replaceable, and the new files take the old ones' places only once all of them are unpacked.
-; The uninstaller removes what was installed and nothing else.
+; It shows the program's licence, then installs for the current user, without administrator
+; rights, into %LOCALAPPDATA%\Programs\Horoscope: the program, its two pictures, its licence, the
+; notices of the libraries linked into it and the uninstaller; a Start-menu shortcut that starts
+; the program in that folder, where it reads its pictures; and the program's entry in the user's
+; list of installed apps. Its last page offers to start the program, in that folder too.
+; Installing again replaces the files in place. Nothing changes until the folder has proved
+; writable and every file to replace replaceable, and the new files take the old ones' places only
+; once all of them are unpacked. A file that the running program holds is asked about: Retry once
+; the program is closed, or Cancel (what a silent install does). The uninstaller removes what was
+; installed and nothing else, and asks the same about a program still running.
 ;
-; The script calls no plug-in, so the installer unpacks and loads no DLL of its own. NSIS's stub
-; restricts its own DLL search to the system folder (SetDefaultDllDirectories) and loads the system
-; DLLs it needs from there by their full paths, so nothing comes from the folder it starts in.
+; The only plug-in is nsDialogs, which the last page is made with; NSIS unpacks it into a folder
+; of its own it makes in the user's temporary folder and loads it from there by its full path.
+; NSIS's stub restricts its own DLL search to the system folder (SetDefaultDllDirectories) and
+; loads the system DLLs it needs from there by their full paths, so nothing comes from the folder
+; it starts in.
 
 Unicode true
 Target amd64-unicode
@@ -34,8 +40,6 @@ AllowSkipFiles off
 
 Name "${APP}"
 OutFile "${OUTFILE}"
-Icon "${ICON}"
-UninstallIcon "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\Horoscope"
 ; An install over an earlier one goes where that one went.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -43,8 +47,23 @@ ShowInstDetails show
 ShowUninstDetails show
 !uninstfinalize '"${SIGN}" "%1"' = 0
 
-LoadLanguageFile "${NSISDIR}\Contrib\Language files\English.nlf"
-LoadLanguageFile "${NSISDIR}\Contrib\Language files\Russian.nlf"
+!include "MUI2.nsh"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+; The licence asks nothing of the user who runs the program: its page informs, and goes on with
+; Next rather than asking for agreement.
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceNote)"
+!insertmacro MUI_PAGE_LICENSE "${TEXTS}\LICENSE.txt"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Russian"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${APP}"
@@ -60,6 +79,17 @@ writable, and run the installer again. Nothing was changed."
 LangString CannotWrite ${LANG_RUSSIAN} \
   "Не удаётся записать в папку $INSTDIR. Выберите папку, доступную для записи, или разрешите \
 запись в эту и запустите установку снова. Ничего не изменено."
+LangString LicenceNote ${LANG_ENGLISH} \
+  "The licences of the libraries in ${APP} are in THIRD-PARTY-NOTICES.txt, installed with it."
+LangString LicenceNote ${LANG_RUSSIAN} \
+  "Лицензии библиотек, входящих в ${APP}, — в файле THIRD-PARTY-NOTICES.txt, который \
+устанавливается вместе с ним."
+LangString InUse ${LANG_ENGLISH} \
+  "Cannot replace $INSTDIR\$R0: ${APP} may be running. Close it and press Retry, or press \
+Cancel to stop the install without changing anything."
+LangString InUse ${LANG_RUSSIAN} \
+  "Не удаётся заменить $INSTDIR\$R0: может быть, ${APP} запущен. Закройте его и нажмите \
+«Повторить» или нажмите «Отмена», чтобы прервать установку, ничего не меняя."
 LangString CannotReplace ${LANG_ENGLISH} \
   "Cannot replace $INSTDIR\$R0: is ${APP} running? Close it and run the installer again. \
 Nothing was changed."
@@ -70,6 +100,12 @@ LangString CannotUnpack ${LANG_ENGLISH} \
   "Cannot unpack the files into $INSTDIR. Nothing was changed."
 LangString CannotUnpack ${LANG_RUSSIAN} \
   "Не удаётся распаковать файлы в $INSTDIR. Ничего не изменено."
+LangString InUseRemove ${LANG_ENGLISH} \
+  "Cannot remove $INSTDIR\$R0: ${APP} may be running. Close it and press Retry, or press \
+Cancel to stop the uninstall without removing anything."
+LangString InUseRemove ${LANG_RUSSIAN} \
+  "Не удаётся удалить $INSTDIR\$R0: может быть, ${APP} запущен. Закройте его и нажмите \
+«Повторить» или нажмите «Отмена», чтобы прервать удаление, ничего не удаляя."
 LangString CannotRemove ${LANG_ENGLISH} \
   "Cannot remove $INSTDIR\$R0: is ${APP} running? Close it and uninstall again. Nothing was \
 removed."
@@ -80,11 +116,6 @@ LangString AlreadyDeleted ${LANG_ENGLISH} \
   "${APP} is uninstalled. These of its files in $INSTDIR had been deleted before:$\r$\n$R1"
 LangString AlreadyDeleted ${LANG_RUSSIAN} \
   "${APP} удалён. Эти его файлы в $INSTDIR были удалены раньше:$\r$\n$R1"
-
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
 
 ; Whether this install made the install folder, which a failed install then removes again.
 Var MadeFolder
@@ -97,15 +128,23 @@ Var MadeFolder
   Call ${CALL}
   StrCpy $R0 "2.jpg"
   Call ${CALL}
+  StrCpy $R0 "LICENSE.txt"
+  Call ${CALL}
+  StrCpy $R0 "THIRD-PARTY-NOTICES.txt"
+  Call ${CALL}
 !macroend
 
-; Stops the install or uninstall with MESSAGE: a message box (none in silent mode, where the exit
-; code tells) and the line in the details.
-!macro Fail MESSAGE
+; Stops the install or uninstall with MESSAGE: the line in the details and the exit code.
+!macro Stop MESSAGE
   DetailPrint "${MESSAGE}"
-  MessageBox MB_OK|MB_ICONSTOP "${MESSAGE}" /SD IDOK
   SetErrorLevel ${FAILED}
   Abort
+!macroend
+
+; Stops with MESSAGE in a message box as well (none in silent mode, where the exit code tells).
+!macro Fail MESSAGE
+  MessageBox MB_OK|MB_ICONSTOP "${MESSAGE}" /SD IDOK
+  !insertmacro Stop "${MESSAGE}"
 !macroend
 
 Section
@@ -131,6 +170,8 @@ folder_exists:
   File "/oname=horoscope.exe.new" "${PROGRAM}"
   File "/oname=1.jpg.new" "${SAMPLES}/1.jpg"
   File "/oname=2.jpg.new" "${SAMPLES}/2.jpg"
+  File "/oname=LICENSE.txt.new" "${TEXTS}/LICENSE.txt"
+  File "/oname=THIRD-PARTY-NOTICES.txt.new" "${TEXTS}/THIRD-PARTY-NOTICES.txt"
   ClearErrors
   WriteUninstaller "$INSTDIR\${UNINSTALLER}.new"
   IfErrors 0 unpacked
@@ -169,16 +210,18 @@ cannot_write:
 SectionEnd
 
 ; A file of an earlier install that cannot be opened for writing (the program runs, the file is
-; read-only) cannot be replaced.
+; read-only) cannot be replaced: the user may close the program and retry.
 Function CheckReplaceable
   IfFileExists "$INSTDIR\$R0" 0 done
+retry:
   ClearErrors
   FileOpen $0 "$INSTDIR\$R0" a
-  IfErrors cannot_replace
+  IfErrors in_use
   FileClose $0
   Return
-cannot_replace:
-  !insertmacro Fail "$(CannotReplace)"
+in_use:
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(InUse)" /SD IDCANCEL IDRETRY retry
+  !insertmacro Stop "$(CannotReplace)"
 done:
 FunctionEnd
 
@@ -199,12 +242,21 @@ Function AddSize
   IntOp $R1 $R1 + $1
 FunctionEnd
 
+; The last page's choice: the program started in the install folder, where it reads its pictures
+; (a program started by Exec works in the output folder).
+Function StartProgram
+  SetOutPath "$INSTDIR"
+  Exec '"$INSTDIR\horoscope.exe"'
+FunctionEnd
+
 ; An install that stopped after unpacking began takes away what it unpacked, and the folder if it
 ; made it.
 Function .onInstFailed
   Delete "$INSTDIR\horoscope.exe.new"
   Delete "$INSTDIR\1.jpg.new"
   Delete "$INSTDIR\2.jpg.new"
+  Delete "$INSTDIR\LICENSE.txt.new"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt.new"
   Delete "$INSTDIR\${UNINSTALLER}.new"
   StrCmp $MadeFolder 1 0 +2
   RMDir "$INSTDIR"
@@ -234,13 +286,15 @@ SectionEnd
 
 Function un.CheckRemovable
   IfFileExists "$INSTDIR\$R0" 0 done
+retry:
   ClearErrors
   FileOpen $0 "$INSTDIR\$R0" a
-  IfErrors cannot_remove
+  IfErrors in_use
   FileClose $0
   Return
-cannot_remove:
-  !insertmacro Fail "$(CannotRemove)"
+in_use:
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(InUseRemove)" /SD IDCANCEL IDRETRY retry
+  !insertmacro Stop "$(CannotRemove)"
 done:
 FunctionEnd
 

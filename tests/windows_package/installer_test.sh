@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine in a fresh prefix:
 #
-#   installer_test.sh WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER
+#   installer_test.sh WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER MAP LICENSE
 #
-# A silent install puts the program (the signed one of ZIP), the pictures of SAMPLES and a signed
-# uninstaller in %LOCALAPPDATA%\Programs\Horoscope, a Start-menu shortcut "Гороскоп" that starts
+# A silent install puts the program (the signed one of ZIP), the pictures of SAMPLES, the licence
+# texts of ZIP (the project's LICENSE and the notices of each library the program's link MAP shows
+# linked in) and a signed uninstaller in %LOCALAPPDATA%\Programs\Horoscope, a Start-menu shortcut "Гороскоп" that starts
 # the program there, and the entry in the list of installed apps; the program started as the
 # shortcut starts it shows the dragon (the end-to-end DRIVER's InstalledForm test). A second
 # install replaces the files in place; the uninstall command of the entry removes what was
@@ -16,8 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 source "$here/wine_session.sh"
 
-if [[ $# -ne 6 ]]; then
-  echo "usage: $0 WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER" >&2
+if [[ $# -ne 8 ]]; then
+  echo "usage: $0 WORK SETUP ZIP SAMPLES CERTIFICATE DRIVER MAP LICENSE" >&2
   exit 2
 fi
 require_package "$2" "$3" "$5"
@@ -27,12 +28,14 @@ zip=$(realpath "$3")
 samples=$(realpath "$4")
 certificate=$(realpath "$5")
 driver=$6
+map=$7
+licence=$8
 
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Horoscope'
 install_folder="$(windows_variable LOCALAPPDATA)\\Programs\\Horoscope"
 folder=$(unix_path "$install_folder")
 shortcut=$(unix_path "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Гороскоп.lnk")
-installed_files=(1.jpg 2.jpg horoscope.exe uninstall.exe)
+installed_files=(1.jpg 2.jpg LICENSE.txt THIRD-PARTY-NOTICES.txt horoscope.exe uninstall.exe)
 
 # The signed program that the package holds, to compare the installed one with.
 rm -rf "$work/zip"
@@ -75,10 +78,12 @@ read_entry() {
 expect_installed() {
   [[ -d $folder ]] || fail "$folder is missing"
   local listed
-  listed=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
+  listed=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
   [[ $listed == "${installed_files[*]} " ]] || fail "$folder holds $listed, not ${installed_files[*]}"
   expect_same_files "$samples" "$folder" 1.jpg 2.jpg
-  expect_same_files "$(dirname "$signed_program")" "$folder" horoscope.exe
+  expect_same_files "$(dirname "$signed_program")" "$folder" horoscope.exe LICENSE.txt \
+    THIRD-PARTY-NOTICES.txt
+  expect_licence_texts "$folder" "$map" "$licence"
   local program
   for program in horoscope.exe uninstall.exe; do
     osslsigncode verify -CAfile "$certificate" -in "$folder/$program" > "$work/verify.log" 2>&1 ||
@@ -113,6 +118,41 @@ expect_installed() {
   for name in "${!expected[@]}"; do
     [[ ${entry[$name]:-} == "${expected[$name]}" ]] ||
       fail "the uninstall entry's $name is \"${entry[$name]:-}\", not \"${expected[$name]}\""
+  done
+}
+
+# The visible windows of the process PID, one id a line.
+windows_of() {
+  xdotool search --onlyvisible --pid "$1" 2> /dev/null || true
+}
+
+# Waits until the process PID shows COUNT windows; prints their ids.
+wait_for_windows() {
+  local pid=$1 count=$2 ids
+  for _ in $(seq 600); do
+    ids=$(windows_of "$pid")
+    [[ -n $ids && $(wc -l <<< "$ids") -eq $count ]] && { echo "$ids"; return 0; }
+    kill -0 "$pid" 2> /dev/null || fail "the process $pid ended before it showed $count windows"
+    sleep 0.1
+  done
+  fail "the process $pid did not show $count windows: it shows ${ids:-none}"
+}
+
+# Presses KEY in the window WINDOW, as the user does once it has the focus.
+press() {
+  xdotool windowactivate --sync "$1" key --clearmodifiers "$2"
+  # The page the key moves to is drawn before the next key.
+  sleep 1
+}
+
+# The processes of this prefix that run horoscope.exe.
+running_programs() {
+  local cmdline proc
+  for cmdline in $(grep -l -a -i 'horoscope\.exe' /proc/[0-9]*/cmdline 2> /dev/null || true); do
+    proc=${cmdline%/cmdline}
+    tr '\0' '\n' < "$cmdline" 2> /dev/null | head -n 1 | grep -q -i 'horoscope\.exe$' || continue
+    tr '\0' '\n' < "$proc/environ" 2> /dev/null | grep -q -x -F "WINEPREFIX=$WINEPREFIX" || continue
+    echo "${proc#/proc/}"
   done
 }
 
@@ -159,8 +199,42 @@ uninstall_in_place 2
 [[ -f $shortcut ]] || fail "the uninstall of the running program removed the shortcut"
 wine_run reg query "$key" > /dev/null 2>&1 ||
   fail "the uninstall of the running program removed the entry"
+
+echo "--- The installer's pages over the running program: Retry once it is closed; the last page starts it"
+setup_launcher="$work/start-setup"
+write_launcher "$setup_launcher" "$work" "$setup"
+"$setup_launcher" &
+setup_pid=$!
+page=$(wait_for_windows "$setup_pid" 1)
+press "$page" Return # the licence: Next
+press "$page" Return # the folder: Install
+question=$(wait_for_windows "$setup_pid" 2 | grep -v -x -F "$page")
+[[ $(folder_state) == "$before" ]] || fail "the install changed files before it was told to retry"
 kill "$program_pid"
 wait "$program_pid" || true
+press "$question" Return # Retry, the box's first button
+wait_for_windows "$setup_pid" 1 > /dev/null
+for _ in $(seq 600); do
+  cmp -s "$samples/1.jpg" "$folder/1.jpg" && break
+  sleep 0.1
+done
+cmp -s "$samples/1.jpg" "$folder/1.jpg" || fail "the install retried did not replace 1.jpg"
+press "$page" Return # Finish, with the program's start chosen
+code=0
+wait "$setup_pid" || code=$?
+[[ $code -eq 0 ]] || fail "the installer exited with $code"
+expect_installed
+started=
+for _ in $(seq 600); do
+  started=$(running_programs)
+  [[ -n $started ]] && break
+  sleep 0.1
+done
+[[ -n $started && $started != *$'\n'* ]] || fail "the last page started no program, or more than one: ${started:-none}"
+[[ $(readlink "/proc/$started/cwd") == "$(realpath "$folder")" ]] ||
+  fail "the last page started the program in $(readlink "/proc/$started/cwd"), not in $folder"
+wait_for_windows "$started" 1 > /dev/null
+kill "$started"
 
 echo "--- The entry's uninstall command"
 read_entry

@@ -99,3 +99,61 @@ expect_same_files() {
     cmp -s "$expected/$name" "$folder/$name" || fail "$folder/$name differs from $expected/$name"
   done
 }
+
+# What a binary distribution must carry, by linked file: a phrase of the terms it is under.
+declare -A licence_phrases=(
+  [libjpeg.a]="This software is based in part on the work of the Independent JPEG Group.|Modified (3-clause) BSD License|Thomas G. Lane, Guido Vollbeding|This software is provided 'as-is', without any express or implied"
+  [libstdc++.a]="GCC RUNTIME LIBRARY EXCEPTION"
+  [libgcc.a]="GCC RUNTIME LIBRARY EXCEPTION"
+  [libgcc_eh.a]="GCC RUNTIME LIBRARY EXCEPTION"
+  [libpthread.a]="(C) 2010 Lockless Inc.|Copyright (c) 2011 mingw-w64 project"
+  [libwinpthread.a]="(C) 2010 Lockless Inc.|Copyright (c) 2011 mingw-w64 project"
+  [libmingwex.a]="MinGW-w64 runtime licensing|gdtoa: Converting between IEEE floating point numbers and ASCII"
+  [libmingw32.a]="MinGW-w64 runtime licensing"
+  [crt2.o]="MinGW-w64 runtime licensing"
+)
+
+# The body of the section of NOTICES (read without its CRs) whose linked files include NAME.
+notices_section() {
+  awk -v name="$2" '
+    / \(Debian source package [^,]+, version [^)]+\)$/ { linked = "" }
+    sub(/^Linked into horoscope\.exe: /, "") { linked = " " $0 " "; next }
+    index(linked, " " name " ") { print }
+  ' <(tr -d '\r' < "$1")
+}
+
+# Fails unless FOLDER holds LICENSE.txt, the project's LICENSE with CRLF line ends, and
+# THIRD-PARTY-NOTICES.txt with CRLF line ends and a section for each file of another project that
+# the link MAP shows linked into the program: one that names the file, its Debian source package
+# and version, and carries the terms it is under.
+expect_licence_texts() {
+  local folder=$1 map=$2 licence=$3 text
+  for text in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    [[ -f $folder/$text ]] || fail "$folder has no $text"
+    grep -q -v $'\r$' "$folder/$text" && fail "$folder/$text has lines that do not end in CRLF"
+  done
+  cmp -s <(tr -d '\r' < "$folder/LICENSE.txt") "$licence" ||
+    fail "$folder/LICENSE.txt is not $licence"
+
+  local notices="$folder/THIRD-PARTY-NOTICES.txt" linked names=" "
+  linked=$("$scripts/windows-linked-sources" "$map")
+  local package version file origin name section phrase
+  while IFS=$'\t' read -r package version file origin; do
+    name=$(basename "$file")
+    names+="$name "
+    grep -q -x -F "$package $version (Debian source package $package, version $version)"$'\r' \
+      "$notices" || fail "the notices have no section of $package $version, which $name is from"
+    section=$(notices_section "$notices" "$name")
+    [[ -n $section ]] || fail "no section of the notices names $name, linked from $origin"
+    IFS='|' read -r -a phrases <<< "${licence_phrases[$name]:-}"
+    for phrase in "${phrases[@]}"; do
+      grep -q -F -- "$phrase" <<< "$section" ||
+        fail "the notices' section of $name lacks \"$phrase\""
+    done
+  done <<< "$linked"
+  # The libraries the program is known to link statically must be among those the map shows.
+  for name in libjpeg.a libstdc++.a libgcc.a libmingwex.a; do
+    [[ $names == *" $name "* ]] || fail "the link map shows no $name linked:$names"
+  done
+  [[ $names =~ \ lib(win)?pthread\.a\  ]] || fail "the link map shows no thread library linked:$names"
+}
