@@ -1,9 +1,9 @@
 #include "tests/toolkit/faults.h"
 
-#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -277,4 +277,5 @@ void operator delete[](void* pointer, std::align_val_t, const std::nothrow_t&) n
 
 // The leak checker takes what the dynamic loader allocates for the libraries it loads as in use,
 // by the caller of the allocator, which here is the replacement: it is told so by name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker looks up.
 extern "C" const char* __lsan_default_suppressions() { return "leak:ld-linux-x86-64.so.2\n"; }
