@@ -3,10 +3,10 @@
 // GTK 3 backend: the program's native windows on Linux. It runs on X11 (under Wayland through
 // XWayland), because a window has to appear at the screen position its form stores. One peer
 // per control kind, each in a file of its own (gtk3_*_peer.cpp), made by the form's peer
-// (gtk3_form_peer.h); and here: the event loop, with
-// one idle notification after each burst of input and no timers; releasing pointer grabs; the
-// application's icon (the embedded MAINICON_16 ... MAINICON_256 PNGs) on every window, the
-// 256-pixel rendering once the first window has been painted.
+// (gtk3_form_peer.h); and here: the event loop, with one idle notification after each burst of
+// input and no timers; releasing pointer grabs; the application's icon (the embedded
+// MAINICON_16 ... MAINICON_256 PNGs) on every window, the 256-pixel rendering once the first
+// window has been painted.
 
 #include <gtk/gtk.h>
 

@@ -101,8 +101,8 @@ class HeadlessBackend : public Backend {
   const ControlPeer* Capture() const;
   bool QuitRequested() const { return quit_; }
 
-  // For the peers: records the box and answers it; `owner` is the peer of the form it shows
-  // over, if any.
+  // For the peers.
+  // Records the box and answers it; `owner` is the peer of the form it shows over, if any.
   ErrorBoxAnswer AskErrorBox(const ControlPeer* owner, std::string_view title,
                              std::string_view text);
 
