@@ -4,10 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "toolkit/button.h"
 #include "toolkit/debug_log.h"
 #include "toolkit/exception.h"
-#include "toolkit/list_box.h"
 #include "toolkit/peer/error_box_peer.h"
 
 namespace toolkit {
@@ -88,7 +86,9 @@ void TApplication::ReportException(const std::exception& error, const StackTrace
     LogException(error, trace);
     backend_->ReleaseCapture();
     FormPeer* owner = main_form_ != nullptr ? main_form_->Peer() : nullptr;
-    answer = CreateErrorBoxPeer(*backend_, owner)->Ask(Title(), ErrorBoxText(ErrorMessage(error)));
+    std::unique_ptr<ErrorBoxPeer> box =
+        owner != nullptr ? owner->CreateErrorBox() : backend_->CreateErrorBox();
+    answer = box->Ask(Title(), ErrorBoxText(ErrorMessage(error)));
   } catch (...) {
     // Failing to report an error is the second error.
     EndProcess();
@@ -124,63 +124,9 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   }
 }
 
-std::vector<TForm*> TApplication::Forms() const {
-  std::vector<TForm*> forms;
-  for (const auto& component : Components()) {
-    if (component->ClassType().InheritsFrom(TForm::StaticClass())) {
-      forms.push_back(static_cast<TForm*>(component.get()));
-    }
-  }
-  return forms;
-}
-
-TForm* TApplication::FindForm(const FormPeer& peer) const {
-  for (TForm* form : Forms()) {
-    if (form->Peer() == &peer) return form;
-  }
-  return nullptr;
-}
-
-template <class Control>
-Control* TApplication::FindControl(const ControlPeer& peer) const {
-  for (TForm* form : Forms()) {
-    TControl* control = form->FindControl(peer);
-    if (control != nullptr && control->ClassType().InheritsFrom(Control::StaticClass())) {
-      return static_cast<Control*>(control);
-    }
-  }
-  return nullptr;
-}
-
-// Input to a peer whose control is gone, or not on a form of this application, is lost.
-
-void TApplication::ClickEvent(ButtonPeer& peer) {
-  Dispatch([this, &peer] {
-    if (auto* button = FindControl<TButton>(peer)) button->Click();
-  });
-}
-
-void TApplication::SelectEvent(ListBoxPeer& peer, int index) {
-  Dispatch([this, &peer, index] {
-    if (auto* list = FindControl<TListBox>(peer)) list->SetItemIndex(index);
-  });
-}
-
-void TApplication::ListKeyEvent(ListBoxPeer& peer, ListKey key) {
-  Dispatch([this, &peer, key] {
-    if (auto* list = FindControl<TListBox>(peer)) list->KeyDown(key);
-  });
-}
-
-void TApplication::TabEvent(FormPeer& peer, bool forward) {
-  Dispatch([this, &peer, forward] {
-    if (TForm* form = FindForm(peer)) form->SelectNext(forward);
-  });
-}
-
-void TApplication::CloseEvent(FormPeer& peer) {
+void TApplication::FormCloseRequested(TForm& form) {
   // Closing the main form ends the program at once, without asking anything.
-  if (main_form_ != nullptr && main_form_->Peer() == &peer) Terminate();
+  if (&form == main_form_) Terminate();
 }
 
 void TApplication::IdleEvent() {

@@ -19,8 +19,8 @@ class Exception;
 class StackTrace;
 
 // The application object: owns the forms and the backend, runs the event loop, and is the one
-// place where events reach their handlers and where errors escaping a handler are caught and
-// shown in the error box.
+// place where errors escaping a handler are caught and shown in the error box: every event a
+// peer reports to its control, and the loop's idle notification, runs through Dispatch.
 class TApplication : public TComponent, public FormHost, private EventSink {
  public:
   static const ClassInfo& StaticClass();
@@ -75,20 +75,11 @@ class TApplication : public TComponent, public FormHost, private EventSink {
   const ProcessEnvironment& Environment() const { return environment_; }
 
  private:
-  void ClickEvent(ButtonPeer& button) override;
-  void SelectEvent(ListBoxPeer& list, int index) override;
-  void ListKeyEvent(ListBoxPeer& list, ListKey key) override;
-  void TabEvent(FormPeer& form, bool forward) override;
-  void CloseEvent(FormPeer& form) override;
+  // FormHost
+  void DispatchEvent(const std::function<void()>& work) override { Dispatch(work); }
+  void FormCloseRequested(TForm& form) override;
+  // EventSink
   void IdleEvent() override;
-
-  // The forms the application owns.
-  std::vector<TForm*> Forms() const;
-  // The form whose peer `peer` is, if the application owns it.
-  TForm* FindForm(const FormPeer& peer) const;
-  // The control of class `Control` whose peer `peer` is, on a form the application owns.
-  template <class Control>
-  Control* FindControl(const ControlPeer& peer) const;
 
   // Runs `handler`, handing whatever error escapes it to HandleException.
   void Dispatch(const std::function<void()>& handler);

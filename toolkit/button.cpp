@@ -1,5 +1,7 @@
 #include "toolkit/button.h"
 
+#include "toolkit/peer/form_peer.h"
+
 namespace toolkit {
 
 const ClassInfo& TButton::StaticClass() {
@@ -20,13 +22,17 @@ const ClassInfo& TButton::StaticClass() {
 void TButton::SetCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
+  PushCaption();
+}
+
+void TButton::PushCaption() {
   if (peer_) peer_->SetCaption(caption_);
 }
 
-void TButton::CreatePeer(FormPeer& parent) {
-  peer_ = CreateButtonPeer(parent);
-  peer_->SetBounds(BoundsRect());
-  peer_->SetCaption(caption_);
+void TButton::MakePeer(FormPeer& window) { peer_ = window.CreateButton(*this); }
+
+void TButton::Clicked() {
+  Dispatch([this] { Click(); });
 }
 
 void TButton::Click() {

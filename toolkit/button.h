@@ -9,7 +9,7 @@
 namespace toolkit {
 
 // A native push button; neither the default (Enter) nor the cancel (Escape) button of its form.
-class TButton : public TWinControl {
+class TButton : public TWinControl, private ButtonEvents {
  public:
   static const ClassInfo& StaticClass();
   const ClassInfo& ClassType() const override { return StaticClass(); }
@@ -23,12 +23,21 @@ class TButton : public TWinControl {
   // Raises the click event, as a press of the button does.
   void Click();
 
-  void CreatePeer(FormPeer& parent) override;
   void DestroyPeer() override { peer_.reset(); }
   ControlPeer* BasePeer() const override { return peer_.get(); }
   WinControlPeer* FocusPeer() const override { return peer_.get(); }
 
+ protected:
+  void MakePeer(FormPeer& window) override;
+  void PushProperties() override { PushCaption(); }
+
  private:
+  // ButtonEvents
+  void Clicked() override;
+  void FocusTaken() override { NoteFocusTaken(); }
+
+  void PushCaption();
+
   std::string caption_;
   TNotifyEvent on_click_;
   std::unique_ptr<ButtonPeer> peer_;

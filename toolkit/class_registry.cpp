@@ -10,6 +10,7 @@
 namespace toolkit {
 
 const ClassInfo* FindClass(std::string_view name) {
+  // Every class a layout description can create; a new one is one more row.
   static const std::array<const ClassInfo*, 4> kClasses = {
       &TListBox::StaticClass(), &TLabel::StaticClass(), &TButton::StaticClass(),
       &TImage::StaticClass()};

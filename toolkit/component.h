@@ -8,6 +8,7 @@
 namespace toolkit {
 
 class ClassInfo;
+class ControlHost;
 
 // The root of every object that an event names as its sender.
 class TObject {
@@ -49,6 +50,8 @@ class TComponent : public TObject {
   // Called when a layout description places the component on `owner`, the root component it
   // describes: a control goes onto it; other components only belong to it.
   virtual void PlaceOn(TComponent&) {}
+  // The component as a window that controls are placed on, if it is one.
+  virtual ControlHost* AsControlHost() { return nullptr; }
 
  protected:
   TComponent() = default;

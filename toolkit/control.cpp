@@ -1,7 +1,7 @@
 #include "toolkit/control.h"
 
+#include "toolkit/control_host.h"
 #include "toolkit/exception.h"
-#include "toolkit/form.h"
 #include "toolkit/peer/control_peer.h"
 
 namespace toolkit {
@@ -34,12 +34,26 @@ void TControl::SetHeight(int height) {
 void TControl::SetBounds(const Rect& bounds) {
   if (bounds == bounds_) return;
   bounds_ = bounds;
+  PushBounds();
+}
+
+void TControl::PushBounds() {
   if (ControlPeer* peer = BasePeer()) peer->SetBounds(bounds_);
 }
 
-void TControl::SetParent(TForm* parent) {
+void TControl::CreatePeer(FormPeer& window) {
+  MakePeer(window);
+  PushState();
+}
+
+void TControl::PushState() {
+  PushBounds();
+  PushProperties();
+}
+
+void TControl::SetParent(ControlHost* parent) {
   if (parent == parent_) return;
-  // The peer lives inside its form's window.
+  // The peer lives inside its window.
   DestroyPeer();
   if (parent_ != nullptr) parent_->RemoveControl(*this);
   parent_ = parent;
@@ -47,14 +61,23 @@ void TControl::SetParent(TForm* parent) {
 }
 
 void TControl::PlaceOn(TComponent& owner) {
-  if (!owner.ClassType().InheritsFrom(TForm::StaticClass())) {
+  ControlHost* host = owner.AsControlHost();
+  if (host == nullptr) {
     throw Exception("A " + ClassType().name + " cannot be placed on a " + owner.ClassType().name);
   }
-  SetParent(&static_cast<TForm&>(owner));
+  SetParent(host);
 }
 
 Backend* TControl::OwnerBackend() const {
-  return parent_ != nullptr ? parent_->OwnerBackend() : nullptr;
+  return parent_ != nullptr ? parent_->HostBackend() : nullptr;
+}
+
+void TControl::Dispatch(const std::function<void()>& work) {
+  if (parent_ != nullptr) parent_->DispatchEvent(work);
+}
+
+void TControl::NoteFocusTaken() {
+  if (parent_ != nullptr) parent_->FocusTaken(*this);
 }
 
 const ClassInfo& TWinControl::StaticClass() {

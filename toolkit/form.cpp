@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/exception.h"
+#include "toolkit/peer/backend.h"
 #include "toolkit/platform/resources.h"
 #include "toolkit/stream/component_reader.h"
 #include "toolkit/text/text.h"
@@ -33,6 +34,10 @@ TForm::~TForm() { DestroyPeer(); }
 void TForm::SetCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
+  PushCaption();
+}
+
+void TForm::PushCaption() {
   if (peer_) peer_->SetCaption(caption_);
 }
 
@@ -41,7 +46,10 @@ void TForm::InsertControl(TControl& control) {
   if (peer_) control.CreatePeer(*peer_);
 }
 
-void TForm::RemoveControl(TControl& control) { std::erase(controls_, &control); }
+void TForm::RemoveControl(TControl& control) {
+  if (active_control_ == &control) active_control_ = nullptr;
+  std::erase(controls_, &control);
+}
 
 std::vector<TControl*> TForm::TabList() const {
   std::vector<TControl*> list;
@@ -65,21 +73,15 @@ TControl* TForm::FindNextControl(const TControl* current, bool forward) const {
 }
 
 void TForm::SelectNext(bool forward) {
-  const TControl* current = nullptr;
-  for (const TControl* control : controls_) {
-    if (const WinControlPeer* peer = control->FocusPeer(); peer != nullptr && peer->Focused()) {
-      current = control;
-    }
-  }
-  TControl* next = FindNextControl(current, forward);
-  if (WinControlPeer* peer = next != nullptr ? next->FocusPeer() : nullptr) peer->SetFocus();
+  TControl* next = FindNextControl(active_control_, forward);
+  WinControlPeer* peer = next != nullptr ? next->FocusPeer() : nullptr;
+  if (peer == nullptr) return;
+  active_control_ = next;
+  peer->SetFocus();
 }
 
-TControl* TForm::FindControl(const ControlPeer& peer) const {
-  for (TControl* control : controls_) {
-    if (control->BasePeer() == &peer) return control;
-  }
-  return nullptr;
+void TForm::TabPressed(bool forward) {
+  DispatchEvent([this, forward] { SelectNext(forward); });
 }
 
 void TForm::InitFromResource(bool required) {
@@ -96,15 +98,20 @@ void TForm::InitFromResource(bool required) {
 
 void TForm::Show() {
   if (peer_) return;
-  peer_ = CreateFormPeer(host_.GetBackend());
+  peer_ = host_.GetBackend().CreateForm(*this);
   try {
-    peer_->SetBounds(BoundsRect());
-    peer_->SetCaption(caption_);
+    PushState();
     for (TControl* control : controls_) control->CreatePeer(*peer_);
     std::vector<WinControlPeer*> tab_order;
-    for (const TControl* control : TabList()) {
-      if (WinControlPeer* peer = control->FocusPeer()) tab_order.push_back(peer);
+    TControl* first = nullptr;
+    for (TControl* control : TabList()) {
+      WinControlPeer* peer = control->FocusPeer();
+      if (peer == nullptr) continue;
+      if (first == nullptr) first = control;
+      tab_order.push_back(peer);
     }
+    // The window gives the first of them the focus.
+    active_control_ = first;
     peer_->Show(tab_order);
   } catch (...) {
     DestroyPeer();
@@ -116,6 +123,7 @@ void TForm::DestroyPeer() {
   // The controls' peers live inside the form's window: they go first.
   for (TControl* control : controls_) control->DestroyPeer();
   peer_.reset();
+  active_control_ = nullptr;
 }
 
 }  // namespace toolkit

@@ -1,5 +1,7 @@
 #include "toolkit/image.h"
 
+#include "toolkit/peer/form_peer.h"
+
 namespace toolkit {
 
 const ClassInfo& TImage::StaticClass() {
@@ -14,9 +16,7 @@ const ClassInfo& TImage::StaticClass() {
 }
 
 TImage::TImage() {
-  picture_.SetOnChange([this] {
-    if (peer_) ShowPicture();
-  });
+  picture_.SetOnChange([this] { PushPicture(); });
   // The picture is drawn unscaled from the area's top-left corner and cut at its edges, so no
   // more of it than the area's current size can ever be seen. An image that stretched or centred
   // its picture, or an area that changed size after a load, would need another region here (and
@@ -24,13 +24,10 @@ TImage::TImage() {
   picture_.SetVisibleRegion([this] { return PictureRegion{Width(), Height()}; });
 }
 
-void TImage::CreatePeer(FormPeer& parent) {
-  peer_ = CreateImagePeer(parent);
-  peer_->SetBounds(BoundsRect());
-  ShowPicture();
-}
+void TImage::MakePeer(FormPeer& window) { peer_ = window.CreateImage(); }
 
-void TImage::ShowPicture() {
+void TImage::PushPicture() {
+  if (!peer_) return;
   peer_->SetPicture(picture_.Graphic());
   peer_->SetAccessibleName(picture_.FileName());
 }

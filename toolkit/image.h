@@ -21,13 +21,16 @@ class TImage : public TControl {
   TPicture& Picture() { return picture_; }
   const TPicture& Picture() const { return picture_; }
 
-  void CreatePeer(FormPeer& parent) override;
   void DestroyPeer() override { peer_.reset(); }
   ControlPeer* BasePeer() const override { return peer_.get(); }
 
+ protected:
+  void MakePeer(FormPeer& window) override;
+  void PushProperties() override { PushPicture(); }
+
  private:
-  // Hands the picture and its name to the peer.
-  void ShowPicture();
+  // The picture and its name.
+  void PushPicture();
 
   TPicture picture_;
   std::unique_ptr<ImagePeer> peer_;

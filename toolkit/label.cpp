@@ -4,6 +4,7 @@
 
 #include "toolkit/accelerator.h"
 #include "toolkit/peer/backend.h"
+#include "toolkit/peer/form_peer.h"
 #include "toolkit/text/text.h"
 
 namespace toolkit {
@@ -35,9 +36,10 @@ void TLabel::Loaded() {
   AdjustSize();
 }
 
-void TLabel::CreatePeer(FormPeer& parent) {
-  peer_ = CreateLabelPeer(parent);
-  peer_->SetBounds(BoundsRect());
+void TLabel::MakePeer(FormPeer& window) { peer_ = window.CreateLabel(); }
+
+void TLabel::PushLines() {
+  if (!peer_) return;
   peer_->SetLines(lines_);
   peer_->SetAccessibleName(AccessibleName());
 }
@@ -70,10 +72,7 @@ void TLabel::AdjustSize() {
   }
   lines_ = std::move(lines);
   SetBounds({Left(), Top(), width, top});
-  if (peer_) {
-    peer_->SetLines(lines_);
-    peer_->SetAccessibleName(AccessibleName());
-  }
+  PushLines();
 }
 
 }  // namespace toolkit

@@ -32,11 +32,16 @@ class TLabel : public TControl {
 
   void Loaded() override;
 
-  void CreatePeer(FormPeer& parent) override;
   void DestroyPeer() override { peer_.reset(); }
   ControlPeer* BasePeer() const override { return peer_.get(); }
 
+ protected:
+  void MakePeer(FormPeer& window) override;
+  void PushProperties() override { PushLines(); }
+
  private:
+  // The lines and the name screen readers read.
+  void PushLines();
   // Lays the lines out and sizes the label to them.
   void AdjustSize();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/exception.h"
+#include "toolkit/peer/form_peer.h"
 
 namespace toolkit {
 
@@ -24,7 +25,7 @@ const ClassInfo& TListBox::StaticClass() {
 void TListBox::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
   item_index_ = -1;
-  if (peer_) peer_->SetItems(items_, item_height_, item_index_);
+  PushItems();
 }
 
 void TListBox::SetItemIndex(int index) {
@@ -33,23 +34,35 @@ void TListBox::SetItemIndex(int index) {
   }
   if (index == item_index_) return;
   item_index_ = index;
-  if (peer_) peer_->SetItemIndex(item_index_);
+  PushItemIndex();
 }
 
 void TListBox::SetItemHeight(int height) {
   if (height == item_height_) return;
   item_height_ = height;
+  PushItems();
+}
+
+void TListBox::PushItems() {
   if (peer_) peer_->SetItems(items_, item_height_, item_index_);
+}
+
+void TListBox::PushItemIndex() {
+  if (peer_) peer_->SetItemIndex(item_index_);
 }
 
 void TListBox::KeyDown(ListKey key) {
   SetItemIndex(SteppedIndex(item_index_, static_cast<int>(items_.size()), key));
 }
 
-void TListBox::CreatePeer(FormPeer& parent) {
-  peer_ = CreateListBoxPeer(parent);
-  peer_->SetBounds(BoundsRect());
-  peer_->SetItems(items_, item_height_, item_index_);
+void TListBox::MakePeer(FormPeer& window) { peer_ = window.CreateListBox(*this); }
+
+void TListBox::Selected(int index) {
+  Dispatch([this, index] { SetItemIndex(index); });
+}
+
+void TListBox::KeyPressed(ListKey key) {
+  Dispatch([this, key] { KeyDown(key); });
 }
 
 int SteppedIndex(int index, int count, ListKey key) {

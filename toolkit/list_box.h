@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "toolkit/control.h"
-#include "toolkit/peer/event_sink.h"
 #include "toolkit/peer/list_box_peer.h"
 
 namespace toolkit {
 
 // A native list of text lines: single selection, unsorted (lines keep their order), no line
 // selected at first.
-class TListBox : public TWinControl {
+class TListBox : public TWinControl, private ListBoxEvents {
  public:
   static const ClassInfo& StaticClass();
   const ClassInfo& ClassType() const override { return StaticClass(); }
@@ -33,12 +32,24 @@ class TListBox : public TWinControl {
   // What a key pressed in the focused list does, the same on every platform.
   void KeyDown(ListKey key);
 
-  void CreatePeer(FormPeer& parent) override;
   void DestroyPeer() override { peer_.reset(); }
   ControlPeer* BasePeer() const override { return peer_.get(); }
   WinControlPeer* FocusPeer() const override { return peer_.get(); }
 
+ protected:
+  void MakePeer(FormPeer& window) override;
+  void PushProperties() override { PushItems(); }
+
  private:
+  // ListBoxEvents
+  void Selected(int index) override;
+  void KeyPressed(ListKey key) override;
+  void FocusTaken() override { NoteFocusTaken(); }
+
+  // The lines with their height and the selection.
+  void PushItems();
+  void PushItemIndex();
+
   std::vector<std::string> items_;
   int item_index_ = -1;
   int item_height_ = 0;

@@ -27,23 +27,6 @@ const PictureFormat* PictureFormats::FindByContent(std::span<const std::uint8_t>
   return nullptr;
 }
 
-namespace {
-
-// Made on first use, so that registrations in other files find it whichever of them the
-// program initialises first.
-PictureFormats& RegisteredFormats() {
-  static PictureFormats formats;
-  return formats;
-}
-
-}  // namespace
-
-const PictureFormats& PictureFormats::Default() { return RegisteredFormats(); }
-
-PictureFormatRegistration::PictureFormatRegistration(const PictureFormat& format) {
-  RegisteredFormats().Register(format);
-}
-
 std::string_view BaseName(std::string_view file_name) {
   std::size_t start = file_name.find_last_of("/\\");
   return start == std::string_view::npos ? file_name : file_name.substr(start + 1);

@@ -51,20 +51,11 @@ class PictureFormats {
   const PictureFormat* FindByExtension(std::string_view extension) const;
   const PictureFormat* FindByContent(std::span<const std::uint8_t> head) const;
 
-  // The formats every picture knows: those registered by a PictureFormatRegistration.
+  // The formats every picture knows: the toolkit's table of them (picture_format_registry.cpp).
   static const PictureFormats& Default();
 
  private:
   std::vector<PictureFormat> formats_;
-};
-
-// Adds a format to PictureFormats::Default() while the program starts: each format's library
-// defines one at namespace scope, and its objects are linked whole into every program (see
-// toolkit/CMakeLists.txt), so that no format is left out for want of a reference to it. The
-// formats are read, never changed, once main has begun.
-class PictureFormatRegistration {
- public:
-  explicit PictureFormatRegistration(const PictureFormat& format);
 };
 
 // The file name's last path component: what follows the last slash or backslash.

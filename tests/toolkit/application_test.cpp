@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -77,6 +78,30 @@ TEST_F(ApplicationTest, TheFirstFormIsTheMainFormAndShowsWithFocusOnTheFirstTabS
   // Escape presses nothing: no button is the cancel button.
   widgets_.PressKey(Key::kEscape);
   EXPECT_EQ(form_->go_clicks, 1);
+}
+
+// The core knows where the focus is: the user's clicks move it there, and Tab goes on from it.
+TEST_F(ApplicationTest, ClicksMoveTheFocusTheCoreTabsOnFrom) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    TControl* focused;
+  };
+  const Step steps[] = {
+      {"shown", [] {}, form_->Other},
+      {"click Go", [this] { widgets_.Click(form_->Go->BasePeer()); }, form_->Go},
+      {"Tab from Go", [this] { widgets_.PressKey(Key::kTab); }, form_->Other},
+      {"select a line", [this] { widgets_.SelectLine(form_->List->BasePeer(), 1); }, form_->List},
+      {"Tab from the list", [this] { widgets_.PressKey(Key::kTab); }, form_->Go},
+      // A label takes no focus: clicking it leaves the focus where it is.
+      {"click the label", [this] { widgets_.Click(form_->Title->BasePeer()); }, form_->Go},
+      {"Shift+Tab from Go", [this] { widgets_.PressKey(Key::kShiftTab); }, form_->List},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(form_->ActiveControl(), step.focused) << step.what;
+    EXPECT_EQ(widgets_.Focused(), step.focused->BasePeer()) << step.what;
+  }
 }
 
 TEST_F(ApplicationTest, ArrowKeysAndClicksSelectLinesThroughTheCore) {

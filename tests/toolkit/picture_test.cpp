@@ -326,23 +326,21 @@ TEST(PictureFormats, TheMostRecentlyRegisteredFormatWinsAndCaseIsIgnored) {
   EXPECT_EQ(picture.Graphic()->Width(), 2);
 }
 
-// A format of the test program's own, registered as each format's library registers its format.
-const PictureFormatRegistration kRegisteredFormat(
-    {"registered", [](std::span<const std::uint8_t>) { return false; },
-     [](InputFile&, const PictureRegion&) {
-       return DecodedPicture{3, 3, std::make_unique<Raster>(3, 3)};
-     }});
-
-TEST(PictureFormats, TheDefaultsAreTheFormatsRegisteredAsTheProgramStarts) {
-  ASSERT_NE(PictureFormats::Default().FindByExtension("REGISTERED"), nullptr);
-  // JPEG registers itself the same way, from a library of its own.
-  ASSERT_NE(PictureFormats::Default().FindByExtension("jpg"), nullptr);
-
-  ScopedWorkingDirectory dir;
-  WriteFile("a.registered", {1, 2, 3});
-  TPicture picture;
-  picture.LoadFromFile("a.registered");
-  EXPECT_EQ(picture.Graphic()->Width(), 3);
+TEST(PictureFormats, TheDefaultsAreTheToolkitsTableOfFormats) {
+  struct Case {
+    std::string_view extension;
+    bool known;
+  };
+  const Case cases[] = {{"jpg", true},  {"JPEG", true}, {"jpe", true},
+                        {"jfif", true}, {"png", false}, {"jp", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureFormats::Default().FindByExtension(c.extension) != nullptr, c.known)
+        << c.extension;
+  }
+  const std::uint8_t jpeg_head[] = {0xFF, 0xD8, 0xFF, 0xE0};
+  ASSERT_NE(PictureFormats::Default().FindByContent(jpeg_head), nullptr);
+  EXPECT_EQ(PictureFormats::Default().FindByContent(jpeg_head)->extensions,
+            PictureFormats::Default().FindByExtension("jpg")->extensions);
 }
 
 TEST(FileExtension, IsWhatFollowsTheLastFullStopOfTheName) {

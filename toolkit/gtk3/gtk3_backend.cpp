@@ -9,6 +9,9 @@ namespace toolkit {
 
 namespace {
 
+// Where a peer's outer widget keeps a pointer to the peer.
+constexpr const char* kPeerKey = "toolkit-peer";
+
 // A control's own node may be no smaller than this; its bounds decide its size.
 constexpr const char* kControlStyle = "* { min-width: 0; min-height: 0; }";
 
@@ -59,6 +62,7 @@ GdkPixbuf* EmbeddedIcon(const char* name) {
 
 Gtk3Peer::Gtk3Peer(Gtk3Backend& backend, Gtk3Peer* form, GtkWidget* outer, GtkWidget* inner)
     : backend_(backend), outer_(outer), inner_(inner) {
+  g_object_set_data(G_OBJECT(outer_), kPeerKey, this);
   if (form != nullptr) {
     // The control is as large as the core says: the theme's minimum sizes do not enlarge it.
     gtk_style_context_add_provider(gtk_widget_get_style_context(outer_),
@@ -76,12 +80,18 @@ Gtk3Peer::~Gtk3Peer() {
   gtk_widget_destroy(outer_);
 }
 
-void Gtk3Peer::GrabFocus() { gtk_widget_grab_focus(inner_); }
+void Gtk3Peer::GrabFocus() {
+  MirroringScope scope = backend_.BeginMirroring();
+  gtk_widget_grab_focus(inner_);
+}
 
-bool Gtk3Peer::HasFocus() const {
-  GtkWidget* window = gtk_widget_get_toplevel(outer_);
-  GtkWidget* focus = GTK_IS_WINDOW(window) ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
-  return focus != nullptr && (focus == outer_ || gtk_widget_is_ancestor(focus, outer_));
+Gtk3Peer* Gtk3Peer::OfWidget(GtkWidget* widget) {
+  for (; widget != nullptr; widget = gtk_widget_get_parent(widget)) {
+    if (auto* peer = static_cast<Gtk3Peer*>(g_object_get_data(G_OBJECT(widget), kPeerKey))) {
+      return peer;
+    }
+  }
+  return nullptr;
 }
 
 void Gtk3Peer::Place(const Rect& bounds) {
@@ -104,8 +114,6 @@ Gtk3Backend::~Gtk3Backend() {
   if (label_context_ != nullptr) g_object_unref(label_context_);
   if (control_style_ != nullptr) g_object_unref(control_style_);
 }
-
-Gtk3Backend& Gtk3Backend::Downcast(Backend& backend) { return static_cast<Gtk3Backend&>(backend); }
 
 void Gtk3Backend::Initialize(EventSink& sink) {
   if (sink_ != nullptr) {

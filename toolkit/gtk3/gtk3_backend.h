@@ -2,10 +2,11 @@
 
 // GTK 3 backend: the program's native windows on Linux. It runs on X11 (under Wayland through
 // XWayland), because a window has to appear at the screen position its form stores. One peer
-// per control kind, each in a file of its own (gtk3_*_peer.cpp), and here: the event loop, with
-// one idle notification after each burst of input and no timers; releasing pointer grabs; the
-// application's icon (the embedded MAINICON_16 ... MAINICON_256 PNGs) on every window, the
-// 256-pixel rendering once the first window has been painted.
+// per control kind, each in a file of its own (gtk3_*_peer.cpp), made by the form's peer
+// (gtk3_form_peer.h); and here: the event loop, with one idle notification after each burst of
+// input and no timers; releasing pointer grabs; the application's icon (the embedded
+// MAINICON_16 ... MAINICON_256 PNGs) on every window, the 256-pixel rendering once the first
+// window has been painted.
 
 #include <gtk/gtk.h>
 
@@ -14,10 +15,9 @@
 #include "toolkit/geometry.h"
 #include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/peer/backend.h"
+#include "toolkit/peer/form_peer.h"
 
 namespace toolkit {
-
-class FormPeer;
 
 class Gtk3Backend : public Backend {
  public:
@@ -30,9 +30,10 @@ class Gtk3Backend : public Backend {
   void Run() override;
   void Quit() override;
   void ReleaseCapture() override;
+  std::unique_ptr<FormPeer> CreateForm(FormEvents& events) override;
+  std::unique_ptr<ErrorBoxPeer> CreateErrorBox() override;
 
   // For the peers.
-  EventSink& Sink() const { return *sink_; }
   // Set while a peer changes a native widget itself, so that its signals are not taken for
   // user input.
   bool Mirroring() const { return mirroring_ > 0; }
@@ -43,8 +44,6 @@ class Gtk3Backend : public Backend {
   static TextSize LayoutSize(PangoLayout* layout);
   // Gives the application's large icon to the windows once `window` has been painted.
   void AddLargeIconAfterFirstDraw(GtkWidget* window);
-  // Each program links one backend: the one the core hands to the peers' factory functions.
-  static Gtk3Backend& Downcast(Backend& backend);
 
  private:
   friend class Gtk3Peer;
@@ -86,24 +85,20 @@ class Gtk3Peer {
   virtual ~Gtk3Peer();
 
   Gtk3Backend& MadeBy() const { return backend_; }
-  // The form's top-level window or the control's outer widget.
-  GtkWidget* Widget() const { return outer_; }
+  // The peer whose widgets `widget` is one of, if any.
+  static Gtk3Peer* OfWidget(GtkWidget* widget);
+  // The user put the keyboard focus on the control; controls that take it report it.
+  virtual void FocusTakenByUser() {}
 
  protected:
   // Moves and sizes a control's widget on its form.
   void Place(const Rect& bounds);
-  // Gives the control the keyboard focus of its window.
+  // Gives the control the keyboard focus of its window, as the core says.
   void GrabFocus();
-  // Whether the keyboard focus of the control's window is on the control.
-  bool HasFocus() const;
 
   Gtk3Backend& backend_;
   GtkWidget* outer_;
   GtkWidget* inner_;
 };
-
-// The backend's side of `form`, the peer the core hands a control's factory function: each
-// program links one backend (gtk3_form_peer.cpp).
-Gtk3Peer& Gtk3PeerOf(FormPeer& form);
 
 }  // namespace toolkit

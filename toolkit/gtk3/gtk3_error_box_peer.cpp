@@ -1,7 +1,7 @@
 #include "toolkit/gtk3/gtk3_backend.h"
+#include "toolkit/gtk3/gtk3_form_peer.h"
 #include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/peer/error_box_peer.h"
-#include "toolkit/peer/form_peer.h"
 
 namespace toolkit {
 namespace {
@@ -48,9 +48,12 @@ class Gtk3ErrorBoxPeer final : public ErrorBoxPeer {
 
 }  // namespace
 
-std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend&, FormPeer* owner) {
-  return std::make_unique<Gtk3ErrorBoxPeer>(
-      owner != nullptr ? GTK_WINDOW(Gtk3PeerOf(*owner).Widget()) : nullptr);
+std::unique_ptr<ErrorBoxPeer> Gtk3Backend::CreateErrorBox() {
+  return std::make_unique<Gtk3ErrorBoxPeer>(nullptr);
+}
+
+std::unique_ptr<ErrorBoxPeer> Gtk3FormPeer::CreateErrorBox() {
+  return std::make_unique<Gtk3ErrorBoxPeer>(GTK_WINDOW(outer_));
 }
 
 }  // namespace toolkit

@@ -1,6 +1,7 @@
 #include <bit>
 
 #include "toolkit/gtk3/gtk3_backend.h"
+#include "toolkit/gtk3/gtk3_form_peer.h"
 #include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/peer/image_peer.h"
 #include "toolkit/raster.h"
@@ -61,8 +62,8 @@ class Gtk3ImagePeer final : public ImagePeer, private Gtk3Peer {
 
 }  // namespace
 
-std::unique_ptr<ImagePeer> CreateImagePeer(FormPeer& parent) {
-  return std::make_unique<Gtk3ImagePeer>(Gtk3PeerOf(parent), gtk_drawing_area_new());
+std::unique_ptr<ImagePeer> Gtk3FormPeer::CreateImage() {
+  return std::make_unique<Gtk3ImagePeer>(Parent(), gtk_drawing_area_new());
 }
 
 }  // namespace toolkit

@@ -1,4 +1,5 @@
 #include "toolkit/gtk3/gtk3_backend.h"
+#include "toolkit/gtk3/gtk3_form_peer.h"
 #include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/peer/label_peer.h"
 
@@ -78,8 +79,8 @@ class Gtk3LabelPeer final : public LabelPeer, private Gtk3Peer {
 
 }  // namespace
 
-std::unique_ptr<LabelPeer> CreateLabelPeer(FormPeer& parent) {
-  return std::make_unique<Gtk3LabelPeer>(Gtk3PeerOf(parent), gtk_drawing_area_new());
+std::unique_ptr<LabelPeer> Gtk3FormPeer::CreateLabel() {
+  return std::make_unique<Gtk3LabelPeer>(Parent(), gtk_drawing_area_new());
 }
 
 }  // namespace toolkit

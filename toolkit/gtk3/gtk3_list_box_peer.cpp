@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "toolkit/gtk3/gtk3_backend.h"
+#include "toolkit/gtk3/gtk3_form_peer.h"
 #include "toolkit/gtk3/gtk3_support.h"
 #include "toolkit/peer/list_box_peer.h"
 
@@ -42,8 +43,9 @@ std::optional<ListKey> ListKeyOf(guint keyval) {
 // the core, which decides what they select.
 class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Peer {
  public:
-  Gtk3ListBoxPeer(Gtk3Peer& form, GtkWidget* scrolled)
+  Gtk3ListBoxPeer(Gtk3Peer& form, GtkWidget* scrolled, ListBoxEvents& events)
       : Gtk3Peer(form.MadeBy(), &form, scrolled, gtk_list_box_new()),
+        events_(events),
         row_style_(gtk_css_provider_new()) {
     gtk_css_provider_load_from_data(row_style_, kRowStyle, -1, nullptr);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(outer_), GTK_SHADOW_IN);
@@ -95,7 +97,7 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Peer {
     if (focus != nullptr && (focus == inner_ || gtk_widget_is_ancestor(focus, inner_))) SetFocus();
   }
 
-  bool Focused() const override { return HasFocus(); }
+  void FocusTakenByUser() override { events_.FocusTaken(); }
 
   void SetFocus() override {
     // The selected row, else the first one.
@@ -150,7 +152,7 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Peer {
     auto* self = static_cast<Gtk3ListBoxPeer*>(data);
     // The core decides what the key selects; GTK's own moving and activating of rows stays out.
     Guarded("list key", [self, key] {
-      self->backend_.Sink().ListKeyEvent(*self, *key);
+      self->events_.KeyPressed(*key);
       self->MirrorSelection();
     });
     return TRUE;
@@ -160,13 +162,13 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Peer {
     auto* self = static_cast<Gtk3ListBoxPeer*>(data);
     if (self->backend_.Mirroring()) return;
     Guarded("select", [&] {
-      self->backend_.Sink().SelectEvent(*self,
-                                        row != nullptr ? gtk_list_box_row_get_index(row) : -1);
+      self->events_.Selected(row != nullptr ? gtk_list_box_row_get_index(row) : -1);
       // The core may have refused the line; the list shows what the core holds.
       self->MirrorSelection();
     });
   }
 
+  ListBoxEvents& events_;
   GtkCssProvider* row_style_;
   std::vector<std::string> items_;
   int selected_ = -1;
@@ -174,9 +176,9 @@ class Gtk3ListBoxPeer final : public ListBoxPeer, private Gtk3Peer {
 
 }  // namespace
 
-std::unique_ptr<ListBoxPeer> CreateListBoxPeer(FormPeer& parent) {
-  return std::make_unique<Gtk3ListBoxPeer>(Gtk3PeerOf(parent),
-                                           gtk_scrolled_window_new(nullptr, nullptr));
+std::unique_ptr<ListBoxPeer> Gtk3FormPeer::CreateListBox(ListBoxEvents& events) {
+  return std::make_unique<Gtk3ListBoxPeer>(Parent(), gtk_scrolled_window_new(nullptr, nullptr),
+                                           events);
 }
 
 }  // namespace toolkit

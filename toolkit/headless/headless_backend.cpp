@@ -1,11 +1,10 @@
 #include "toolkit/headless/headless_backend.h"
 
-#include "toolkit/peer/form_peer.h"
 #include "toolkit/text/text.h"
 
 namespace toolkit {
 
-HeadlessPeer::HeadlessPeer(HeadlessBackend& backend, const ControlPeer& self, FormPeer* form)
+HeadlessPeer::HeadlessPeer(HeadlessBackend& backend, const ControlPeer& self, HeadlessPeer* form)
     : backend_(backend), self_(self), form_(form) {
   backend_.peers_[&self_] = this;
 }
@@ -14,10 +13,6 @@ HeadlessPeer::~HeadlessPeer() {
   if (backend_.focused_ == this) backend_.focused_ = nullptr;
   if (backend_.capture_ == this) backend_.capture_ = nullptr;
   backend_.peers_.erase(&self_);
-}
-
-HeadlessBackend& HeadlessBackend::Downcast(Backend& backend) {
-  return static_cast<HeadlessBackend&>(backend);
 }
 
 void HeadlessBackend::Initialize(EventSink& sink) { sink_ = &sink; }
@@ -49,7 +44,7 @@ void HeadlessBackend::Run() {
     std::function<void()> input = std::move(queue_.front());
     queue_.pop_front();
     input();
-    Sink().IdleEvent();
+    sink_->IdleEvent();
   }
 }
 
@@ -81,7 +76,7 @@ ErrorBoxAnswer HeadlessBackend::AskErrorBox(const ControlPeer* owner, std::strin
   }
   if (!expected && UnexpectedErrorBoxHandler()) UnexpectedErrorBoxHandler()(error_boxes_.back());
   // A real box runs a nested loop that goes idle while it waits for the user.
-  Sink().IdleEvent();
+  sink_->IdleEvent();
   // OK has the focus at first; Tab and Shift+Tab move it between the two buttons, Enter and
   // Space press the focused one, Escape answers Cancel; other keys do nothing.
   bool ok_focused = true;
@@ -101,15 +96,21 @@ ErrorBoxAnswer HeadlessBackend::AskErrorBox(const ControlPeer* owner, std::strin
 void HeadlessBackend::Click(const ControlPeer* peer) {
   HeadlessPeer* target = FindPeer(peer);
   if (target == nullptr) return;
-  if (target->takes_focus_) focused_ = target;
+  FocusByUser(*target);
   if (target->on_click) target->on_click();
 }
 
 void HeadlessBackend::SelectLine(const ControlPeer* list, int index) {
   HeadlessPeer* target = FindPeer(list);
   if (target == nullptr || !target->on_select) return;
-  focused_ = target;
+  FocusByUser(*target);
   target->on_select(index);
+}
+
+void HeadlessBackend::FocusByUser(HeadlessPeer& target) {
+  if (!target.takes_focus_ || focused_ == &target) return;
+  focused_ = &target;
+  if (target.on_focus) target.on_focus();
 }
 
 void HeadlessBackend::CloseWindow(const ControlPeer* form) {
@@ -125,7 +126,8 @@ void HeadlessBackend::PressKey(Key key) {
   if (focused_ == nullptr) return;
   // The core decides where Tab and Shift+Tab move the focus among the form's controls.
   if (key == Key::kTab || key == Key::kShiftTab) {
-    if (focused_->form_ != nullptr) Sink().TabEvent(*focused_->form_, key == Key::kTab);
+    HeadlessPeer* form = focused_->form_;
+    if (form != nullptr && form->on_tab) form->on_tab(key == Key::kTab);
     return;
   }
   // No button of the window is its default or cancel button: the focused control has the key.

@@ -2,12 +2,13 @@
 
 // Headless backend: no display at all. Its peers keep a mirror of what a real backend would
 // show, it measures text with fixed metrics, and it lets tests drive input (clicks, line
-// selection, keys, closing the window) and answer the error box. Input reaches the core through
-// the same event sink as on the real backends, and tests name a control by its peer.
+// selection, keys, closing the window) and answer the error box. Input reaches the core as on
+// the real backends, each peer calling its control's events interface, and tests name a control
+// by its peer.
 //
 // Supports: forms, list boxes, labels, buttons, images, each a peer of its own
-// (headless_*_peer.cpp); keyboard focus, with Tab and Shift+Tab left to the core; the modal
-// error box; the event loop (over queued input).
+// (headless_*_peer.cpp), made by the form's peer (headless_form_peer.h); keyboard focus, with
+// Tab and Shift+Tab left to the core; the modal error box; the event loop (over queued input).
 
 #include <cstdint>
 #include <deque>
@@ -18,11 +19,11 @@
 
 #include "toolkit/peer/backend.h"
 #include "toolkit/peer/error_box_peer.h"
+#include "toolkit/peer/form_peer.h"
 #include "toolkit/peer/label_peer.h"
 
 namespace toolkit {
 
-class FormPeer;
 class HeadlessPeer;
 
 class HeadlessBackend : public Backend {
@@ -66,6 +67,8 @@ class HeadlessBackend : public Backend {
   void Run() override;
   void Quit() override;
   void ReleaseCapture() override;
+  std::unique_ptr<FormPeer> CreateForm(FormEvents& events) override;
+  std::unique_ptr<ErrorBoxPeer> CreateErrorBox() override;
 
   // Input, delivered at once, to a control named by its peer. Input to a control that is not on
   // screen (no peer) is lost, as it would be.
@@ -108,17 +111,16 @@ class HeadlessBackend : public Backend {
   bool QuitRequested() const { return quit_; }
 
   // For the peers.
-  EventSink& Sink() const { return *sink_; }
   // Records the box and answers it; `owner` is the peer of the form it shows over, if any.
   ErrorBoxAnswer AskErrorBox(const ControlPeer* owner, std::string_view title,
                              std::string_view text);
-  // Each program links one backend: the one the core hands to the peers' factory functions.
-  static HeadlessBackend& Downcast(Backend& backend);
 
  private:
   friend class HeadlessPeer;
 
   HeadlessPeer* FindPeer(const ControlPeer* peer) const;
+  // The user's click or line selection puts the focus on `target`, where it takes it.
+  void FocusByUser(HeadlessPeer& target);
 
   EventSink* sink_ = nullptr;
   // Every peer on screen, under the interface the core holds it by.
@@ -149,15 +151,18 @@ class HeadlessPeer {
   std::function<void(HeadlessBackend::Key)> on_key;
   // The user asked to close a window.
   std::function<void()> on_close;
+  // Tab (`forward`) or Shift+Tab pressed in a window.
+  std::function<void(bool forward)> on_tab;
+  // The user put the focus on the control.
+  std::function<void()> on_focus;
 
  protected:
   // `self` is the peer as the core holds it; `form` is the peer of the control's form (null for
   // a form).
-  HeadlessPeer(HeadlessBackend& backend, const ControlPeer& self, FormPeer* form);
+  HeadlessPeer(HeadlessBackend& backend, const ControlPeer& self, HeadlessPeer* form);
 
-  // Gives the peer the keyboard focus; a click does too, where `TakeFocus` said so.
+  // Gives the peer the keyboard focus; a click does too, where `takes_focus_` says so.
   void TakeFocus() { backend_.focused_ = this; }
-  bool HasFocus() const { return backend_.focused_ == this; }
 
   HeadlessBackend& backend_;
   HeadlessBackend::Mirror mirror_;
@@ -168,11 +173,7 @@ class HeadlessPeer {
   friend class HeadlessBackend;
 
   const ControlPeer& self_;
-  FormPeer* form_;
+  HeadlessPeer* form_;
 };
-
-// The backend that made `form`, the peer the core hands a control's factory function: each
-// program links one backend (headless_form_peer.cpp).
-HeadlessBackend& BackendOf(FormPeer& form);
 
 }  // namespace toolkit

@@ -1,4 +1,5 @@
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/headless/headless_form_peer.h"
 #include "toolkit/peer/button_peer.h"
 
 namespace toolkit {
@@ -6,10 +7,11 @@ namespace {
 
 class HeadlessButtonPeer final : public ButtonPeer, private HeadlessPeer {
  public:
-  HeadlessButtonPeer(HeadlessBackend& backend, FormPeer& form)
+  HeadlessButtonPeer(HeadlessBackend& backend, HeadlessPeer& form, ButtonEvents& events)
       : HeadlessPeer(backend, *this, &form) {
     takes_focus_ = true;
-    on_click = [this] { backend_.Sink().ClickEvent(*this); };
+    on_focus = [&events] { events.FocusTaken(); };
+    on_click = [&events] { events.Clicked(); };
     // The platforms' usual keys for pressing a focused button.
     on_key = [this](HeadlessBackend::Key key) {
       if (key == HeadlessBackend::Key::kSpace || key == HeadlessBackend::Key::kEnter) on_click();
@@ -19,13 +21,12 @@ class HeadlessButtonPeer final : public ButtonPeer, private HeadlessPeer {
   void SetBounds(const Rect& bounds) override { mirror_.bounds = bounds; }
   void SetCaption(std::string_view caption) override { mirror_.text = caption; }
   void SetFocus() override { TakeFocus(); }
-  bool Focused() const override { return HasFocus(); }
 };
 
 }  // namespace
 
-std::unique_ptr<ButtonPeer> CreateButtonPeer(FormPeer& parent) {
-  return std::make_unique<HeadlessButtonPeer>(BackendOf(parent), parent);
+std::unique_ptr<ButtonPeer> HeadlessFormPeer::CreateButton(ButtonEvents& events) {
+  return std::make_unique<HeadlessButtonPeer>(backend_, Parent(), events);
 }
 
 }  // namespace toolkit

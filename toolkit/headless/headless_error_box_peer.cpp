@@ -1,6 +1,6 @@
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/headless/headless_form_peer.h"
 #include "toolkit/peer/error_box_peer.h"
-#include "toolkit/peer/form_peer.h"
 
 namespace toolkit {
 namespace {
@@ -22,8 +22,12 @@ class HeadlessErrorBoxPeer final : public ErrorBoxPeer {
 
 }  // namespace
 
-std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend& backend, FormPeer* owner) {
-  return std::make_unique<HeadlessErrorBoxPeer>(HeadlessBackend::Downcast(backend), owner);
+std::unique_ptr<ErrorBoxPeer> HeadlessBackend::CreateErrorBox() {
+  return std::make_unique<HeadlessErrorBoxPeer>(*this, nullptr);
+}
+
+std::unique_ptr<ErrorBoxPeer> HeadlessFormPeer::CreateErrorBox() {
+  return std::make_unique<HeadlessErrorBoxPeer>(backend_, this);
 }
 
 }  // namespace toolkit

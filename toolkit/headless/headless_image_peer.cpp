@@ -1,4 +1,5 @@
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/headless/headless_form_peer.h"
 #include "toolkit/peer/image_peer.h"
 #include "toolkit/raster.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 class HeadlessImagePeer final : public ImagePeer, private HeadlessPeer {
  public:
-  HeadlessImagePeer(HeadlessBackend& backend, FormPeer& form)
+  HeadlessImagePeer(HeadlessBackend& backend, HeadlessPeer& form)
       : HeadlessPeer(backend, *this, &form) {}
 
   void SetBounds(const Rect& bounds) override { mirror_.bounds = bounds; }
@@ -27,8 +28,8 @@ class HeadlessImagePeer final : public ImagePeer, private HeadlessPeer {
 
 }  // namespace
 
-std::unique_ptr<ImagePeer> CreateImagePeer(FormPeer& parent) {
-  return std::make_unique<HeadlessImagePeer>(BackendOf(parent), parent);
+std::unique_ptr<ImagePeer> HeadlessFormPeer::CreateImage() {
+  return std::make_unique<HeadlessImagePeer>(backend_, Parent());
 }
 
 }  // namespace toolkit

@@ -1,4 +1,5 @@
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/headless/headless_form_peer.h"
 #include "toolkit/peer/label_peer.h"
 
 namespace toolkit {
@@ -6,7 +7,7 @@ namespace {
 
 class HeadlessLabelPeer final : public LabelPeer, private HeadlessPeer {
  public:
-  HeadlessLabelPeer(HeadlessBackend& backend, FormPeer& form)
+  HeadlessLabelPeer(HeadlessBackend& backend, HeadlessPeer& form)
       : HeadlessPeer(backend, *this, &form) {}
 
   void SetBounds(const Rect& bounds) override { mirror_.bounds = bounds; }
@@ -16,8 +17,8 @@ class HeadlessLabelPeer final : public LabelPeer, private HeadlessPeer {
 
 }  // namespace
 
-std::unique_ptr<LabelPeer> CreateLabelPeer(FormPeer& parent) {
-  return std::make_unique<HeadlessLabelPeer>(BackendOf(parent), parent);
+std::unique_ptr<LabelPeer> HeadlessFormPeer::CreateLabel() {
+  return std::make_unique<HeadlessLabelPeer>(backend_, Parent());
 }
 
 }  // namespace toolkit

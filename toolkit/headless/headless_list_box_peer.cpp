@@ -1,6 +1,7 @@
 #include <map>
 
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/headless/headless_form_peer.h"
 #include "toolkit/peer/list_box_peer.h"
 
 namespace toolkit {
@@ -16,13 +17,14 @@ const std::map<Key, ListKey> kListKeys = {
 
 class HeadlessListBoxPeer final : public ListBoxPeer, private HeadlessPeer {
  public:
-  HeadlessListBoxPeer(HeadlessBackend& backend, FormPeer& form)
+  HeadlessListBoxPeer(HeadlessBackend& backend, HeadlessPeer& form, ListBoxEvents& events)
       : HeadlessPeer(backend, *this, &form) {
     takes_focus_ = true;
-    on_select = [this](int index) { backend_.Sink().SelectEvent(*this, index); };
-    on_key = [this](Key key) {
+    on_focus = [&events] { events.FocusTaken(); };
+    on_select = [&events](int index) { events.Selected(index); };
+    on_key = [&events](Key key) {
       auto it = kListKeys.find(key);
-      if (it != kListKeys.end()) backend_.Sink().ListKeyEvent(*this, it->second);
+      if (it != kListKeys.end()) events.KeyPressed(it->second);
     };
   }
 
@@ -34,13 +36,12 @@ class HeadlessListBoxPeer final : public ListBoxPeer, private HeadlessPeer {
   }
   void SetItemIndex(int index) override { mirror_.item_index = index; }
   void SetFocus() override { TakeFocus(); }
-  bool Focused() const override { return HasFocus(); }
 };
 
 }  // namespace
 
-std::unique_ptr<ListBoxPeer> CreateListBoxPeer(FormPeer& parent) {
-  return std::make_unique<HeadlessListBoxPeer>(BackendOf(parent), parent);
+std::unique_ptr<ListBoxPeer> HeadlessFormPeer::CreateListBox(ListBoxEvents& events) {
+  return std::make_unique<HeadlessListBoxPeer>(backend_, Parent(), events);
 }
 
 }  // namespace toolkit

@@ -1,22 +1,26 @@
 #pragma once
 
-#include <memory>
 #include <string_view>
 
 #include "toolkit/peer/control_peer.h"
 
 namespace toolkit {
 
-class FormPeer;
+// What a button reports; implemented by the control, called by its peer.
+class ButtonEvents : public WinControlEvents {
+ public:
+  // The user pressed the button (mouse or keyboard).
+  virtual void Clicked() = 0;
+
+ protected:
+  ~ButtonEvents() = default;
+};
 
 // A native push button, never the default or cancel button of its window. Its caption is shown
-// as it is.
+// as it is. Made by its form's peer with no caption and no size until the core sets them.
 class ButtonPeer : public WinControlPeer {
  public:
   virtual void SetCaption(std::string_view caption) = 0;
 };
-
-// Made on the window of `parent`, with no caption and no size until the core sets them.
-std::unique_ptr<ButtonPeer> CreateButtonPeer(FormPeer& parent);
 
 }  // namespace toolkit

@@ -4,10 +4,10 @@
 
 namespace toolkit {
 
-// The native side of a control, made by the backend under its form's peer and owned by the
-// control. The core pushes the control's state into it through these calls, right after making
-// it and whenever the state changes; a peer knows nothing of the control and reports input, by
-// naming itself, through the application's event sink.
+// The native side of a control, made by its form's peer and owned by the control. The core
+// pushes the control's state into it through these calls, right after making it and whenever
+// the state changes; a peer holds no reference to the control, only to the events interface of
+// its kind (beside its peer interface), which it calls when the user does something to it.
 class ControlPeer {
  public:
   ControlPeer() = default;
@@ -20,12 +20,22 @@ class ControlPeer {
   virtual void SetBounds(const Rect& bounds) = 0;
 };
 
-// A control with a native window of its own, which can take the keyboard focus.
+// What a control with a native window of its own reports besides its kind's input.
+class WinControlEvents {
+ public:
+  // The user put the keyboard focus on the control: a click, or a key of the platform's own that
+  // moves the focus. The core's own SetFocus calls are not reported.
+  virtual void FocusTaken() = 0;
+
+ protected:
+  ~WinControlEvents() = default;
+};
+
+// A control with a native window of its own, which can take the keyboard focus. The core
+// decides where the focus goes and knows where it is; the peer only shows it there.
 class WinControlPeer : public ControlPeer {
  public:
   virtual void SetFocus() = 0;
-  // Whether the control has the keyboard focus of its window.
-  virtual bool Focused() const = 0;
 };
 
 }  // namespace toolkit

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +9,6 @@
 #include "toolkit/peer/control_peer.h"
 
 namespace toolkit {
-
-class FormPeer;
 
 // One line of a label as the core laid it out: the text to draw (accelerator marks taken
 // out), its top edge in the label, and the byte offset of the character marked as the
@@ -25,15 +22,13 @@ struct LabelLine {
 
 // A transparent text drawn on the form, left-aligned, each line where the core placed it and
 // cut at the label's bounds.
-// Assistive technologies see it as static text named by what it shows.
+// Assistive technologies see it as static text named by what it shows. Made by its form's peer
+// without lines until the core lays them out.
 class LabelPeer : public ControlPeer {
  public:
   virtual void SetLines(const std::vector<LabelLine>& lines) = 0;
   // Screen readers are told of the change.
   virtual void SetAccessibleName(std::string_view name) = 0;
 };
-
-// Made on the window of `parent`, without lines until the core lays them out.
-std::unique_ptr<LabelPeer> CreateLabelPeer(FormPeer& parent);
 
 }  // namespace toolkit

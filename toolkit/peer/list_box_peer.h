@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,10 +7,24 @@
 
 namespace toolkit {
 
-class FormPeer;
+// The keys a list leaves to the core, which decides what they do.
+enum class ListKey { kUp, kDown, kHome, kEnd, kEnter, kSpace };
+
+// What a list box reports; implemented by the control, called by its peer.
+class ListBoxEvents : public WinControlEvents {
+ public:
+  // The user selected a line by the list's own means (-1: none).
+  virtual void Selected(int index) = 0;
+  // The user pressed one of the keys the core decides about while the list had the focus.
+  virtual void KeyPressed(ListKey key) = 0;
+
+ protected:
+  ~ListBoxEvents() = default;
+};
 
 // A native list of text lines with single selection. Every line is `row_height` pixels high
-// (0: the platform's own height).
+// (0: the platform's own height). Made by its form's peer without lines until the core sets
+// them.
 class ListBoxPeer : public WinControlPeer {
  public:
   // Replaces the lines; `selected` is the selected line afterwards (-1: none).
@@ -19,8 +32,5 @@ class ListBoxPeer : public WinControlPeer {
   // Shows line `index` selected (-1: none) without reporting it back.
   virtual void SetItemIndex(int index) = 0;
 };
-
-// Made on the window of `parent`, without lines until the core sets them.
-std::unique_ptr<ListBoxPeer> CreateListBoxPeer(FormPeer& parent);
 
 }  // namespace toolkit

@@ -129,8 +129,6 @@ void Win32Peer::GiveFocus() const {
   if (window_ != nullptr) SetFocus(window_);
 }
 
-bool Win32Peer::HasFocus() const { return window_ != nullptr && GetFocus() == window_; }
-
 Win32Backend::Win32Backend() : instance_(GetModuleHandleW(nullptr)) {}
 
 Win32Backend::~Win32Backend() {
@@ -143,10 +141,6 @@ Win32Backend::~Win32Backend() {
   }
   if (font_owned_) DeleteObject(font_);
   if (com_initialized_) CoUninitialize();
-}
-
-Win32Backend& Win32Backend::Downcast(Backend& backend) {
-  return static_cast<Win32Backend&>(backend);
 }
 
 void Win32Backend::Initialize(EventSink& sink) {
@@ -243,17 +237,28 @@ void Win32Backend::Run() {
     // Once everything pending after some input is handled, redrawing included.
     if (input_since_idle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
       input_since_idle = false;
-      Sink().IdleEvent();
+      sink_->IdleEvent();
       continue;
     }
     const BOOL result = GetMessageW(&message, nullptr, 0, 0);
     // 0: WM_QUIT; -1 cannot happen with these arguments, but must not spin.
     if (result == 0 || result == -1) break;
-    if (IsInput(message.message)) input_since_idle = true;
-    if (PreTranslate(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    const bool input = IsInput(message.message);
+    if (input) input_since_idle = true;
+    if (!PreTranslate(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    // A click, or the dialog manager's own keys, may have moved the focus.
+    if (input) ReportFocusMove();
   }
+}
+
+void Win32Backend::ReportFocusMove() {
+  HWND focus = GetFocus();
+  if (focus == last_focus_) return;
+  last_focus_ = focus;
+  if (Win32Peer* peer = FindByWindow(focus)) peer->FocusTakenByUser();
 }
 
 void Win32Backend::Quit() { PostQuitMessage(0); }

@@ -2,11 +2,11 @@
 
 // Win32 backend: the program's native windows on Windows, through the wide (W) functions only;
 // text is UTF-8 inside and UTF-16 at every call into Windows. One peer per control kind, each in
-// a file of its own (win32_*_peer.cpp); the form's window answers screen readers with an
-// accessible object of its own (win32_client_accessible.cpp), served by Windows' accessibility
-// library, loaded from the system directory on first use (win32_accessibility_library.cpp). And
-// here: the event loop, with one idle notification after each burst of input and no timers;
-// releasing the mouse capture.
+// a file of its own (win32_*_peer.cpp), made by the form's peer (win32_form_peer.h); the form's
+// window answers screen readers with an accessible object of its own (win32_client_accessible.cpp),
+// served by Windows' accessibility library, loaded from the system directory on first use
+// (win32_accessibility_library.cpp). And here: the event loop, with one idle notification after
+// each burst of input and no timers; releasing the mouse capture.
 //
 // Not supported: menus, owner-drawn lists, high-DPI scaling (the executable declares no DPI
 // awareness, so Windows scales the whole window).
@@ -18,6 +18,7 @@
 
 #include "toolkit/geometry.h"
 #include "toolkit/peer/backend.h"
+#include "toolkit/peer/form_peer.h"
 #include "toolkit/platform/win32/windows_api.h"
 
 // After <windows.h>, which they need.
@@ -27,7 +28,6 @@
 namespace toolkit {
 
 class ControlPeer;
-class FormPeer;
 class Win32Peer;
 
 // The window procedure of forms (win32_form_peer.cpp), for the window class the backend
@@ -48,21 +48,22 @@ class Win32Backend : public Backend {
   void Run() override;
   void Quit() override;
   void ReleaseCapture() override;
+  std::unique_ptr<FormPeer> CreateForm(FormEvents& events) override;
+  std::unique_ptr<ErrorBoxPeer> CreateErrorBox() override;
 
   // For the peers.
-  EventSink& Sink() const { return *sink_; }
   HINSTANCE Instance() const { return instance_; }
   HFONT Font() const { return font_; }
   // The peer whose window `window` is, else null.
   Win32Peer* FindByWindow(HWND window) const;
-  // Each program links one backend: the one the core hands to the peers' factory functions.
-  static Win32Backend& Downcast(Backend& backend);
 
  private:
   friend class Win32Peer;
 
   void EnsureFont();
   bool PreTranslate(MSG& message);
+  // Reports a move of the keyboard focus that input made to the control it went to.
+  void ReportFocusMove();
 
   EventSink* sink_ = nullptr;
   HINSTANCE instance_ = nullptr;
@@ -83,6 +84,8 @@ class Win32Backend : public Backend {
   // dialog manager sends on Enter and Escape.
   int next_control_id_ = 100;
   std::map<HWND, Win32Peer*> windows_;
+  // The window that had the keyboard focus after the last input was handled.
+  HWND last_focus_ = nullptr;
 };
 
 // What every Win32 peer shares: its window, or for a control the form draws, its place and its
@@ -106,6 +109,8 @@ class Win32Peer {
   // A key pressed while the control's window has the focus, before the dialog manager sees
   // it; true when the control took it.
   virtual bool KeyDown(const MSG&) { return false; }
+  // Input put the keyboard focus on the control's window; controls that take it report it.
+  virtual void FocusTakenByUser() {}
 
   // A control the form draws, as screen readers see it: a child of the form's accessible
   // object with this role and name (empty: none). Windows itself describes the controls with
@@ -140,7 +145,6 @@ class Win32Peer {
   void SetDrawnAccessibleName(std::string_view name);
   // The keyboard focus, for controls with a window.
   void GiveFocus() const;
-  bool HasFocus() const;
 
   Win32Backend& backend_;
   HWND window_ = nullptr;
@@ -152,10 +156,6 @@ class Win32Peer {
   std::wstring accessible_name_;
   std::vector<Win32Peer*> children_;
 };
-
-// The backend's side of `form`, the peer the core hands a control's factory function: each
-// program links one backend (win32_form_peer.cpp).
-Win32Peer& Win32PeerOf(FormPeer& form);
 
 // Draws within `bounds` only, leaving the device context as it was.
 class ClipScope {

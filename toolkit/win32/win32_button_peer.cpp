@@ -1,6 +1,7 @@
 #include "toolkit/peer/button_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
+#include "toolkit/win32/win32_form_peer.h"
 
 namespace toolkit {
 namespace {
@@ -13,7 +14,8 @@ std::wstring ButtonText(std::string_view caption) {
 // A native push button, never the window's default; mouse, Space and Enter click it.
 class Win32ButtonPeer final : public ButtonPeer, private Win32Peer {
  public:
-  explicit Win32ButtonPeer(Win32Peer& form) : Win32Peer(form.MadeBy(), *this, &form) {
+  Win32ButtonPeer(Win32Peer& form, ButtonEvents& events)
+      : Win32Peer(form.MadeBy(), *this, &form), events_(events) {
     CreateChild(L"BUTTON", BS_PUSHBUTTON, 0);
   }
 
@@ -24,7 +26,7 @@ class Win32ButtonPeer final : public ButtonPeer, private Win32Peer {
   }
 
   void Command(WORD code) override {
-    if (code == BN_CLICKED) backend_.Sink().ClickEvent(*this);
+    if (code == BN_CLICKED) events_.Clicked();
   }
 
   bool KeyDown(const MSG& message) override {
@@ -36,13 +38,16 @@ class Win32ButtonPeer final : public ButtonPeer, private Win32Peer {
   }
 
   void SetFocus() override { GiveFocus(); }
-  bool Focused() const override { return HasFocus(); }
+  void FocusTakenByUser() override { events_.FocusTaken(); }
+
+ private:
+  ButtonEvents& events_;
 };
 
 }  // namespace
 
-std::unique_ptr<ButtonPeer> CreateButtonPeer(FormPeer& parent) {
-  return std::make_unique<Win32ButtonPeer>(Win32PeerOf(parent));
+std::unique_ptr<ButtonPeer> Win32FormPeer::CreateButton(ButtonEvents& events) {
+  return std::make_unique<Win32ButtonPeer>(Parent(), events);
 }
 
 }  // namespace toolkit

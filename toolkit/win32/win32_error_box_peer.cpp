@@ -1,7 +1,7 @@
 #include "toolkit/peer/error_box_peer.h"
-#include "toolkit/peer/form_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
+#include "toolkit/win32/win32_form_peer.h"
 
 namespace toolkit {
 namespace {
@@ -24,9 +24,12 @@ class Win32ErrorBoxPeer final : public ErrorBoxPeer {
 
 }  // namespace
 
-std::unique_ptr<ErrorBoxPeer> CreateErrorBoxPeer(Backend&, FormPeer* owner) {
-  return std::make_unique<Win32ErrorBoxPeer>(owner != nullptr ? Win32PeerOf(*owner).Window()
-                                                              : nullptr);
+std::unique_ptr<ErrorBoxPeer> Win32Backend::CreateErrorBox() {
+  return std::make_unique<Win32ErrorBoxPeer>(nullptr);
+}
+
+std::unique_ptr<ErrorBoxPeer> Win32FormPeer::CreateErrorBox() {
+  return std::make_unique<Win32ErrorBoxPeer>(window_);
 }
 
 }  // namespace toolkit

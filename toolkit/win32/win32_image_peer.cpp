@@ -3,6 +3,7 @@
 #include "toolkit/peer/image_peer.h"
 #include "toolkit/raster.h"
 #include "toolkit/win32/win32_backend.h"
+#include "toolkit/win32/win32_form_peer.h"
 
 namespace toolkit {
 namespace {
@@ -50,8 +51,8 @@ class Win32ImagePeer final : public ImagePeer, private Win32Peer {
 
 }  // namespace
 
-std::unique_ptr<ImagePeer> CreateImagePeer(FormPeer& parent) {
-  return std::make_unique<Win32ImagePeer>(Win32PeerOf(parent));
+std::unique_ptr<ImagePeer> Win32FormPeer::CreateImage() {
+  return std::make_unique<Win32ImagePeer>(Parent());
 }
 
 }  // namespace toolkit

@@ -4,6 +4,7 @@
 #include "toolkit/peer/label_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
+#include "toolkit/win32/win32_form_peer.h"
 
 namespace toolkit {
 namespace {
@@ -59,8 +60,8 @@ class Win32LabelPeer final : public LabelPeer, private Win32Peer {
 
 }  // namespace
 
-std::unique_ptr<LabelPeer> CreateLabelPeer(FormPeer& parent) {
-  return std::make_unique<Win32LabelPeer>(Win32PeerOf(parent));
+std::unique_ptr<LabelPeer> Win32FormPeer::CreateLabel() {
+  return std::make_unique<Win32LabelPeer>(Parent());
 }
 
 }  // namespace toolkit

@@ -3,6 +3,7 @@
 #include "toolkit/peer/list_box_peer.h"
 #include "toolkit/platform/win32/utf16.h"
 #include "toolkit/win32/win32_backend.h"
+#include "toolkit/win32/win32_form_peer.h"
 
 namespace toolkit {
 namespace {
@@ -30,7 +31,8 @@ std::optional<ListKey> ListKeyOf(WPARAM virtual_key) {
 // a line, and the stepping keys, Enter and Space go to the core, which decides what they select.
 class Win32ListBoxPeer final : public ListBoxPeer, private Win32Peer {
  public:
-  explicit Win32ListBoxPeer(Win32Peer& form) : Win32Peer(form.MadeBy(), *this, &form) {
+  Win32ListBoxPeer(Win32Peer& form, ListBoxEvents& events)
+      : Win32Peer(form.MadeBy(), *this, &form), events_(events) {
     // Unsorted, single selection, exactly as high as the control; the scroll bar shows only
     // when the lines do not fit. The sunken edge is what the dialog manager makes of a bordered
     // control.
@@ -61,7 +63,7 @@ class Win32ListBoxPeer final : public ListBoxPeer, private Win32Peer {
   void Command(WORD code) override {
     if (code != LBN_SELCHANGE) return;
     const auto index = static_cast<int>(SendMessageW(window_, LB_GETCURSEL, 0, 0));
-    backend_.Sink().SelectEvent(*this, index);
+    events_.Selected(index);
   }
 
   // The core decides what the stepping keys, Enter and Space select; the list's own keyboard
@@ -69,18 +71,21 @@ class Win32ListBoxPeer final : public ListBoxPeer, private Win32Peer {
   bool KeyDown(const MSG& message) override {
     std::optional<ListKey> key = ListKeyOf(message.wParam);
     if (!key || GetKeyState(VK_MENU) < 0) return false;
-    backend_.Sink().ListKeyEvent(*this, *key);
+    events_.KeyPressed(*key);
     return true;
   }
 
   void SetFocus() override { GiveFocus(); }
-  bool Focused() const override { return HasFocus(); }
+  void FocusTakenByUser() override { events_.FocusTaken(); }
+
+ private:
+  ListBoxEvents& events_;
 };
 
 }  // namespace
 
-std::unique_ptr<ListBoxPeer> CreateListBoxPeer(FormPeer& parent) {
-  return std::make_unique<Win32ListBoxPeer>(Win32PeerOf(parent));
+std::unique_ptr<ListBoxPeer> Win32FormPeer::CreateListBox(ListBoxEvents& events) {
+  return std::make_unique<Win32ListBoxPeer>(Parent(), events);
 }
 
 }  // namespace toolkit
