@@ -3,7 +3,11 @@
 //  - the floor: a full libjpeg decode with the decoder's settings into a freshly allocated
 //    buffer (tests/support/reference_decoder.h), what decoding the whole picture costs;
 //  - a peer: GdkPixbuf's loader (not in the Windows build);
-//  - context: the djpeg command on the same file, as a whole process (not in the Windows build).
+//  - context: the djpeg command on the same file, as a whole process (not in the Windows build);
+//  - the area's rows: the djpeg command on a lossless crop of the file to its full width and the
+//    iMCU rows the area lies in, made with jpegtran in the file's own kind (progressive or not,
+//    the same restart interval): the cheapest decode of just what the area shows, which the OK
+//    presses are set against (not in the Windows build).
 // The 24-megapixel files (baseline and progressive, each also with restart intervals) are loaded
 // by all of them, the 102-megapixel file by ours and the floor only.
 //
@@ -17,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #ifndef _WIN32
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <jpeglib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #endif
@@ -24,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -75,20 +81,61 @@ void LoadPixbuf(benchmark::State& state, const std::string& path) {
   }
 }
 
+// Runs a program found on PATH to its end; false unless it exits with 0.
+bool RunProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The whole djpeg process: start, decode, write the picture to /dev/null, exit.
 void LoadDjpeg(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    const char* argv[] = {"djpeg", "-dct", "int", "-outfile", "/dev/null", path.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      state.SkipWithError("cannot start djpeg");
-      return;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!RunProgram({"djpeg", "-dct", "int", "-outfile", "/dev/null", path})) {
       state.SkipWithError("djpeg failed");
       return;
     }
+  }
+}
+
+// The iMCU rows of `path` that the picture area's rows lie in, the whole width, cut losslessly
+// into `crop` with jpegtran: the same coefficients, coded as the file codes them.
+void CropToAreaRows(const std::string& path, const std::string& crop) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error("cannot open " + path);
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr error{};
+  cinfo.err = jpeg_std_error(&error);  // an error ends the process with libjpeg's message
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+  const int imcu_height = cinfo.max_v_samp_factor * DCTSIZE;
+  const int rows = (kPictureArea.height + imcu_height - 1) / imcu_height * imcu_height;
+  std::vector<std::string> arguments = {"jpegtran", "-copy", "none"};
+  if (cinfo.progressive_mode) arguments.push_back("-progressive");
+  if (cinfo.restart_interval != 0) {
+    arguments.insert(arguments.end(), {"-restart", std::to_string(cinfo.restart_interval) + "B"});
+  }
+  arguments.insert(
+      arguments.end(),
+      {"-crop", std::to_string(cinfo.image_width) + "x" + std::to_string(rows) + "+0+0", "-outfile",
+       crop, path});
+  const bool progressive = cinfo.progressive_mode != 0;
+  const auto width = static_cast<int>(cinfo.image_width);
+  jpeg_destroy_decompress(&cinfo);
+  std::fclose(file);
+  if (!RunProgram(arguments)) throw std::runtime_error("jpegtran cannot crop " + path);
+  testing_support::JpegHeader header = testing_support::ReadJpegHeader(crop);
+  if (header.width != width || header.height != rows || header.progressive != progressive) {
+    throw std::runtime_error("jpegtran's crop of " + path + " is not the area's rows");
+  }
+  // Also reads the crop into the page cache.
+  if (!RunProgram({"djpeg", "-dct", "int", "-outfile", "/dev/null", crop})) {
+    throw std::runtime_error("djpeg cannot decode " + crop);
   }
 }
 #endif
@@ -166,16 +213,17 @@ int main(int argc, char** argv) {
   struct Contender {
     const char* key;
     Function function;
+    bool on_crop = false;
   };
   const std::vector<Contender> contenders = {
-      {"ours", LoadOurs},
-      {"floor", LoadFloor},
+      {"ours", LoadOurs},     {"floor", LoadFloor},
 #ifndef _WIN32
-      {"pixbuf", LoadPixbuf},
-      {"djpeg", LoadDjpeg},
+      {"pixbuf", LoadPixbuf}, {"djpeg", LoadDjpeg}, {"djpeg_rows", LoadDjpeg, true},
 #endif
   };
 
+  // The area's rows of each file the peers load, by the file's key.
+  std::map<std::string, std::string> crops;
   try {
     for (const File& file : files) {
       if (testing_support::ReadJpegHeader(file.path).progressive != file.progressive) {
@@ -186,6 +234,12 @@ int main(int argc, char** argv) {
       CheckSamePixels(file.path);
 #ifndef _WIN32
       if (!file.peers) continue;
+      // Beside the results, which the caller's directory holds.
+      std::string& crop = crops[file.key];
+      crop = (std::filesystem::path(results_path).parent_path() /
+              (std::string(file.key) + "-area-rows.jpg"))
+                 .string();
+      CropToAreaRows(file.path, crop);
       // Reads GdkPixbuf's JPEG module into memory.
       GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.path.c_str(), nullptr);
       if (pixbuf == nullptr) throw std::runtime_error("GdkPixbuf cannot read " + file.path);
@@ -203,7 +257,8 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < count; ++i) {
         const Contender& c = contenders[(i + static_cast<std::size_t>(round)) % count];
         std::string name = std::string(file.key) + "/" + c.key + "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(name.c_str(), c.function, file.path)
+        benchmark::RegisterBenchmark(name.c_str(), c.function,
+                                     c.on_crop ? crops[file.key] : file.path)
             ->Iterations(1)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);

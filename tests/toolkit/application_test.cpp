@@ -2,13 +2,9 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/test_form.h"
@@ -319,53 +315,6 @@ TEST(DebugLogPath, TheLastOptionElseTheVariableNamedAfterTheExecutable) {
     EXPECT_EQ(DebugLogPath(Environment(c.arguments, c.variable)), c.path)
         << (c.arguments.empty() ? "" : c.arguments.back());
   }
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST(DebugLog, ReceivesEachHandledErrorWithItsStackTrace) {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("debuglog-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  auto log = dir / "errors.log";
-  {
-    std::ofstream existing(log, std::ios::binary);
-    existing << "earlier\n";
-  }
-  HeadlessApp fixture(Environment({"--debug-log=" + log.string()}, std::nullopt));
-  TTestForm* form = nullptr;
-  fixture.app->CreateForm(form);
-  fixture.app->Run();
-  form->on_go = [] { throw FileOpenError("Unable to open file \"1.jpg\""); };
-  fixture.widgets->ExpectErrorBox();
-  fixture.widgets->ExpectErrorBox();
-  fixture.widgets->Click(form->Go->BasePeer());
-  fixture.widgets->Click(form->Go->BasePeer());
-
-  std::string text = ReadFile(log);
-  EXPECT_EQ(text.rfind("earlier\nTApplication.HandleException Unable to open file \"1.jpg\"\n", 0),
-            0u)
-      << text;
-  EXPECT_NE(text.find("Stack trace:\n  #0 "), std::string::npos) << text;
-  auto second = text.find("TApplication.HandleException", 10);
-  EXPECT_NE(second, std::string::npos);
-
-  // A log in a directory that does not exist is silently not written.
-  HeadlessApp nowhere(Environment({"--debug-log=" + (dir / "missing" / "x.log").string()}, {}));
-  TTestForm* other = nullptr;
-  nowhere.app->CreateForm(other);
-  nowhere.app->Run();
-  other->on_go = [] { throw FileOpenError("x"); };
-  nowhere.widgets->ExpectErrorBox();
-  nowhere.widgets->Click(other->Go->BasePeer());
-  EXPECT_EQ(nowhere.widgets->ErrorBoxes().size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ class LoadFaultTest : public ::testing::Test {
   void SetUp() override {
     fixture_.app->CreateForm(form_);
     fixture_.app->Run();
+    // Every press may raise a box; each test checks what the boxes say.
+    widgets_.SetErrorBoxAnswerer(
+        [](const std::string&, const std::string&) { return ErrorBoxAnswer::kOk; });
     form_->on_go = [this] {
       SetReadFault(read_fault_, read_fails_after_);
       CountAllocations(fail_at_);
