@@ -74,8 +74,14 @@ void TApplication::HandleException(const Exception& error) {
 
 void TApplication::HandleException(const std::exception& error) {
   // An error of the standard library carries no trace of its own; where it is handled is the
-  // nearest place we know.
-  ReportException(error, StackTrace::Capture());
+  // nearest place we know. With no memory left for one, the error goes without a trace rather
+  // than escape the guard.
+  StackTrace trace;
+  try {
+    trace = StackTrace::Capture();
+  } catch (const std::bad_alloc&) {
+  }
+  ReportException(error, trace);
 }
 
 void TApplication::ReportException(const std::exception& error, const StackTrace& trace) {

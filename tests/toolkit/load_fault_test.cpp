@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,6 +211,29 @@ TEST_F(LoadFaultTest, AnAllocationFailureEscapingAHandlerIsShownAsOutOfMemory) {
   widgets_.Click(form_->Go->BasePeer());
   ASSERT_EQ(widgets_.ErrorBoxes().size(), 1u);
   EXPECT_EQ(widgets_.ErrorBoxes()[0].text, ErrorBoxText("Out of memory"));
+}
+
+// The guard itself meets memory running out while it handles such an error: each allocation from
+// the throw on fails in turn, each time in a process of its own. The error never escapes the
+// guard (that would end the program by abort): the box says "Out of memory", or a failure while
+// the box is being put up ends the program with 0, as any error while reporting one does.
+TEST_F(LoadFaultTest, TheGuardHoldsAnOutOfMemoryErrorWhicheverOfItsAllocationsFails) {
+  for (long fail_at = 1; fail_at <= 24; ++fail_at) {
+    SCOPED_TRACE(fail_at);
+    EXPECT_EXIT(
+        {
+          form_->on_go = [fail_at] {
+            CountAllocations(fail_at);
+            throw std::bad_alloc();
+          };
+          widgets_.Click(form_->Go->BasePeer());
+          StopCountingAllocations();
+          const bool shown = widgets_.ErrorBoxes().size() == 1 &&
+                             widgets_.ErrorBoxes()[0].text == ErrorBoxText("Out of memory");
+          std::_Exit(shown ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace
