@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/support/test_form.h"
+#include "testkit/test_form.h"
 #include "toolkit/debug_log.h"
 #include "toolkit/exception.h"
 
