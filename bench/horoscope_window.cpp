@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/support/image.h"
-#include "tests/support/window_places.h"
+#include "testkit/image.h"
+#include "testkit/window_places.h"
 
 namespace bench {
 namespace {

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "bench/window_watch.h"
-#include "tests/support/geometry.h"
+#include "testkit/geometry.h"
 #include "toolkit/raster.h"
 
 namespace bench {
 
 // The horoscope window under a WindowWatch, used as a person uses it: its list and its OK
 // button, with the picture area read back from the screen and compared with decoded pictures.
-// The places come from the window's layout description (tests/support/window_places.h).
+// The places come from the window's layout description (testkit/window_places.h).
 class HoroscopeWindow {
  public:
   explicit HoroscopeWindow(WindowWatch& watch) : watch_(watch) {}

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/support/jpeg_writer.h"
+#include "testkit/jpeg_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Picture loading, in process: TPicture::LoadFromFile as the window's picture area loads (only
 // the part the area can show is decoded) against
 //  - the floor: a full libjpeg decode with the decoder's settings into a freshly allocated
-//    buffer (tests/support/reference_decoder.h), what decoding the whole picture costs;
+//    buffer (testkit/reference_decoder.h), what decoding the whole picture costs;
 //  - a peer: GdkPixbuf's loader (not in the Windows build);
 //  - context: the djpeg command on the same file, as a whole process (not in the Windows build);
 //  - the area's rows: the djpeg command on a lossless crop of the file to its full width and the
@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "bench/series.h"
-#include "tests/support/reference_decoder.h"
+#include "testkit/reference_decoder.h"
 #include "toolkit/picture.h"
 
 #ifndef _WIN32

@@ -42,8 +42,8 @@
 #include "bench/series.h"
 #include "bench/stopwatch.h"
 #include "bench/window_watch.h"
-#include "tests/support/reference_decoder.h"
-#include "tests/support/temp_dir.h"
+#include "testkit/reference_decoder.h"
+#include "testkit/temp_dir.h"
 #include "toolkit/picture.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 
 #include "bench/stopwatch.h"
-#include "tests/support/program.h"
-#include "tests/support/x11_driver.h"
+#include "testkit/program.h"
+#include "testkit/x11_driver.h"
 
 namespace bench {
 
 // Starts a window program on the X display and watches its top-level window: when it is mapped
 // (its MapNotify, the window being the one whose _NET_WM_PID is the process's, selected as soon
 // as it is created) and when the X server changes its pixels (XDamage). Input and screenshots
-// go through the test support's driver.
+// go through the shared fixtures' driver.
 class WindowWatch {
  public:
   WindowWatch();

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_form.h"
+#include "testkit/temp_dir.h"
+#include "testkit/test_form.h"
 #include "toolkit/exception.h"
 #include "toolkit/picture.h"
 #include "toolkit/stream/component_reader.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/jpeg_writer.h"
+#include "testkit/jpeg_writer.h"
 #include "toolkit/jpeg/jpeg_format.h"
 #include "tools/formtext/text_to_binary.h"
 

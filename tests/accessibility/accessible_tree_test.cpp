@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "horoscope/catalogue.h"
-#include "tests/support/form_layout.h"
-#include "tests/support/program.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/x11_driver.h"
+#include "testkit/form_layout.h"
+#include "testkit/program.h"
+#include "testkit/temp_dir.h"
+#include "testkit/x11_driver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "testkit/form_layout.h"
 #include "tests/conformance/window_under_test.h"
-#include "tests/support/form_layout.h"
 
 namespace conformance {
 namespace {

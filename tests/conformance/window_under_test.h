@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/geometry.h"
+#include "testkit/geometry.h"
 
 namespace conformance {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "tests/support/geometry.h"
+#include "testkit/geometry.h"
 
 namespace e2e {
 

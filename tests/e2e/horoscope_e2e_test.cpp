@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "testkit/image.h"
+#include "testkit/program.h"
+#include "testkit/x11_driver.h"
 #include "tests/e2e/horoscope_window.h"
-#include "tests/support/image.h"
 #include "tests/support/jpeg_files.h"
-#include "tests/support/program.h"
-#include "tests/support/x11_driver.h"
 
 namespace e2e {
 namespace {

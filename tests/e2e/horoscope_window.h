@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/form_layout.h"
-#include "tests/support/image.h"
-#include "tests/support/program.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/window_places.h"
-#include "tests/support/x11_driver.h"
+#include "testkit/form_layout.h"
+#include "testkit/image.h"
+#include "testkit/program.h"
+#include "testkit/temp_dir.h"
+#include "testkit/window_places.h"
+#include "testkit/x11_driver.h"
 
 namespace e2e {
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/image.h"
 #include "tests/e2e/horoscope_window.h"
-#include "tests/support/image.h"
 #include "tests/support/jpeg_files.h"
 
 namespace e2e {

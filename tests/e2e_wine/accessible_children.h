@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/geometry.h"
+#include "testkit/geometry.h"
 
 namespace wine_probe {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <map>
 
+#include "testkit/jpeg_writer.h"
+#include "testkit/temp_dir.h"
 #include "tests/conformance/window_under_test.h"
 #include "tests/horoscope/headless_window.h"
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/temp_dir.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/raster.h"
 

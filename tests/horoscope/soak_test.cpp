@@ -4,8 +4,8 @@
 
 #include "horoscope/catalogue.h"
 #include "horoscope/unit1.h"
+#include "testkit/temp_dir.h"
 #include "tests/horoscope/headless_window.h"
-#include "tests/support/temp_dir.h"
 #include "toolkit/headless/headless_backend.h"
 
 namespace horoscope {

@@ -4,9 +4,9 @@
 
 #include "horoscope/catalogue.h"
 #include "horoscope/unit1.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/temp_dir.h"
 #include "tests/horoscope/headless_window.h"
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/temp_dir.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/platform/resources.h"
 

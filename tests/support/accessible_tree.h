@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/geometry.h"
+#include "testkit/geometry.h"
 
 namespace testing_support {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/reference_decoder.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/reference_decoder.h"
 
 namespace testing_support {
 

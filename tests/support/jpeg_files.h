@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "tests/support/image.h"
+#include "testkit/image.h"
 
 namespace testing_support {
 

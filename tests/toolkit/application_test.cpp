@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "tests/support/test_form.h"
+#include "testkit/test_form.h"
 #include "toolkit/debug_log.h"
 #include "toolkit/exception.h"
 

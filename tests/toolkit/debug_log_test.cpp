@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_form.h"
+#include "testkit/temp_dir.h"
+#include "testkit/test_form.h"
 #include "toolkit/exception.h"
 
 #ifdef _WIN32

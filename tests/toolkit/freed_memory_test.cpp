@@ -10,8 +10,8 @@
 #include <fstream>
 #include <vector>
 
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/temp_dir.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/temp_dir.h"
 #include "toolkit/picture.h"
 
 namespace toolkit {

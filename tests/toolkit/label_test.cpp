@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/test_form.h"
+#include "testkit/test_form.h"
 #include "toolkit/accelerator.h"
 #include "toolkit/text/text.h"
 

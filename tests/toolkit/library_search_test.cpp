@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "tests/support/temp_dir.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/reference_decoder.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_form.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/reference_decoder.h"
+#include "testkit/temp_dir.h"
+#include "testkit/test_form.h"
 #include "tests/toolkit/faults.h"
 #include "toolkit/picture.h"
 

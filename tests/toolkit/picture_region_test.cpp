@@ -16,8 +16,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/temp_dir.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/temp_dir.h"
 #include "toolkit/exception.h"
 #include "toolkit/jpeg/jpeg_format.h"
 #include "toolkit/picture.h"

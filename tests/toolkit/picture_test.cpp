@@ -15,8 +15,8 @@
 #include <random>
 #include <set>
 
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/temp_dir.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/temp_dir.h"
 #include "toolkit/exception.h"
 #include "toolkit/image.h"
 #include "toolkit/platform/input_file.h"

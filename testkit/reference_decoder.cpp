@@ -1,4 +1,4 @@
-#include "tests/support/reference_decoder.h"
+#include "testkit/reference_decoder.h"
 
 #include <cstdio>
 #include <stdexcept>

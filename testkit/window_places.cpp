@@ -1,4 +1,4 @@
-#include "tests/support/window_places.h"
+#include "testkit/window_places.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "tests/support/test_form.h"
+#include "testkit/test_form.h"
 
 #include <stdexcept>
 

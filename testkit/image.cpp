@@ -1,4 +1,4 @@
-#include "tests/support/image.h"
+#include "testkit/image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 

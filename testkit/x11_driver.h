@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/image.h"
+#include "testkit/image.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/geometry.h"
+#include "testkit/geometry.h"
 
 namespace testing_support {
 

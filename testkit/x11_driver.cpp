@@ -1,4 +1,4 @@
-#include "tests/support/x11_driver.h"
+#include "testkit/x11_driver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

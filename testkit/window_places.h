@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/form_layout.h"
-#include "tests/support/geometry.h"
-#include "tests/support/image.h"
+#include "testkit/form_layout.h"
+#include "testkit/geometry.h"
+#include "testkit/image.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "tests/support/program.h"
+#include "testkit/program.h"
 
 // kill() is POSIX's, declared by <signal.h> and not by <csignal>.
 #include <signal.h>  // NOLINT(modernize-deprecated-headers)
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "tests/support/x11_driver.h"
+#include "testkit/x11_driver.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "tests/support/geometry.h"
+#include "testkit/geometry.h"
 
 namespace testing_support {
 

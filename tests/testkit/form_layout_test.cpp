@@ -1,4 +1,4 @@
-#include "tests/support/form_layout.h"
+#include "testkit/form_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/jpeg_writer.h"
-#include "tests/support/temp_dir.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/temp_dir.h"
 
 namespace testing_support {
 namespace {

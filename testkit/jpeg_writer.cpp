@@ -1,4 +1,4 @@
-#include "tests/support/jpeg_writer.h"
+#include "testkit/jpeg_writer.h"
 
 #include <cstdio>
 #include <fstream>

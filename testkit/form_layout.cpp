@@ -1,4 +1,4 @@
-#include "tests/support/form_layout.h"
+#include "testkit/form_layout.h"
 
 #include <fstream>
 #include <iterator>
