@@ -16,8 +16,8 @@ run: build
 	scripts/run-program build/release/shell/horoscope samples build/screenshots
 
 # The layout of every C++ file, the Linux tests and clang-tidy over the sources they build, then
-# the Windows build, its package and their tests under Wine, then the Debian package installed
-# and started from its menu entry, then the ordinary CMake build (GCC, Release at -O3, no
+# the Windows build, its package and their tests under Wine, then the Debian package built and
+# checked with Debian's tools (make deb), then the ordinary CMake build (GCC, Release at -O3, no
 # presets) that must build without a warning, and the tests that only a build without
 # sanitizers can run (the allocator's give-back after a load) and the failing loads, there on the
 # C library's allocator.
@@ -90,10 +90,15 @@ screenshots: build windows
 	  build/release/shell/horoscope build/windows/shell/horoscope.exe samples \
 	  build/readme-screenshots doc/screenshots
 
-# The Debian binary package in build/deb/, built twice to show it is reproducible, checked with
-# lintian, appstreamcli and desktop-file-validate, then installed with apt into a clean Debian 12
-# root and started there from its menu entry by the end-to-end driver of the host tools.
-deb: host-tools
+# The Debian source and binary packages in build/deb/: an upstream tarball made reproducibly from
+# the working tree, built with sbuild in an unshare chroot of Debian 12 that has only the
+# Build-Depends (its unit tests run unless DEB_BUILD_OPTIONS has nocheck), built twice to show it
+# is reproducible, its build log checked for hardening with blhc, checked with lintian --pedantic,
+# appstreamcli and desktop-file-validate, tested installed with autopkgtest (debian/tests: started
+# from its menu entry on a virtual display and driven by the end-to-end driver) and with piuparts
+# (install, removal and purge leave nothing behind). The chroot's tarball is made once with
+# mmdebstrap, in build/deb/bookworm-amd64.tar.zst.
+deb: deps
 	scripts/build-deb
 
 # Builds the fuzz targets and runs each for a bounded time; fails on any finding. The JPEG decoder

@@ -75,6 +75,9 @@ void HoroscopeWindow::Start(const fs::path& program) {
       << program_->WaitForExit(std::chrono::milliseconds(0));
   ASSERT_TRUE(WaitUntil([this] { return InkBox(Capture(), LabelArea(kLabel3)).has_value(); }))
       << "the window was never painted";
+  // On a first start, with the font caches still cold, the list can paint after the labels:
+  // it gets the same time to show its lines before they are counted.
+  WaitUntil([this] { return !ListTextRows(Capture()).empty(); });
   start_ = Capture();
   background_ = start_.At(2, 2);
   rows_ = ListTextRows(start_);
