@@ -16,17 +16,19 @@ run: build
 	scripts/run-program build/release/shell/horoscope samples build/screenshots
 
 # The layout of every C++ file, the Linux tests and clang-tidy over the sources they build, then
-# the Windows build, its package and their tests under Wine, then the Debian package built and
-# checked with Debian's tools (make deb), then the ordinary CMake build (GCC, Release at -O3, no
-# presets) that must build without a warning, and the tests that only a build without
-# sanitizers can run (the allocator's give-back after a load) and the failing loads, there on the
-# C library's allocator.
+# the Windows build, clang-tidy over the sources only it builds, the Windows package and their
+# tests under Wine, then the Debian package built and checked with Debian's tools (make deb), then
+# the ordinary CMake build (GCC, Release at -O3, no presets) that must build without a warning,
+# and there the tests that only a build without sanitizers can run (the allocator's give-back
+# after a load) and the failing loads on the C library's allocator.
 test: deps
 	scripts/check-format
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
 	scripts/run-tidy build/test
+	$(MAKE) --no-print-directory windows
+	scripts/run-tidy --except build/test build/windows
 	$(MAKE) --no-print-directory windows-test
 	scripts/build-deb
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
@@ -49,10 +51,14 @@ check:
 format:
 	scripts/check-format --fix
 
-# clang-tidy over the sources the test preset builds, with the checks of .clang-tidy.
+# clang-tidy over the sources the test preset builds, with the checks of .clang-tidy, then, once
+# make windows has configured the Windows build, over the sources only that one builds.
 tidy:
 	cmake --preset test
 	scripts/run-tidy build/test
+	if [ -f build/windows/compile_commands.json ]; then \
+	  scripts/run-tidy --except build/test build/windows; \
+	else echo "No Windows build yet (make windows): its own sources are left out"; fi
 
 # What the Windows build runs on the build machine: the layout description converter and the
 # end-to-end driver.
