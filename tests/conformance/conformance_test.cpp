@@ -48,8 +48,9 @@ TEST_F(Conformance, TheListHasTheFocusAtFirstAndTabFollowsTheTabOrder) {
 TEST_F(Conformance, AClickMovesTheFocusAndTabGoesOnFromThere) {
   ASSERT_NO_FATAL_FAILURE(window_->Start({"1.jpg", "2.jpg"}));
   window_->ClickLine(0);
+  ASSERT_TRUE(window_->ShowsSelection(0));
   window_->ClickOk();
-  EXPECT_TRUE(window_->ShowsPicture("1.jpg"));
+  ASSERT_TRUE(window_->ShowsPicture("1.jpg"));
   // Back from OK is the list, where Down steps on; from the list it would be Button2.
   window_->PressKey(Key::kShiftTab);
   window_->PressKey(Key::kDown);
