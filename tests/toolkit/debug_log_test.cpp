@@ -47,7 +47,7 @@ struct LogTarget {
   std::function<std::string()> received;
 };
 
-LogTarget FileTarget(const fs::path& path, std::string before) {
+LogTarget FileTarget(const fs::path& path, const std::string& before) {
   if (!before.empty()) std::ofstream(path, std::ios::binary) << before;
   return {path.string(), before, [path] { return fs::exists(path) ? ReadWholeFile(path) : ""; }};
 }
