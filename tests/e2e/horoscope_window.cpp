@@ -65,7 +65,7 @@ void HoroscopeWindow::Start(const fs::path& program) {
   // error the program shows in a box.
   const fs::path log = log_directory_.Path() / "errors.log";
   fs::remove(log);
-  setenv("horoscope_debuglog", log.c_str(), 1);
+  if (debug_log_) setenv("horoscope_debuglog", log.c_str(), 1);
   program_ = std::make_unique<Program>(program, directory_.Path());
   unsetenv("horoscope_debuglog");
   ASSERT_TRUE(WaitUntil([this] {

@@ -49,6 +49,10 @@ class HoroscopeWindow : public ::testing::Test {
   // the working directory and waits until its window is on screen and painted.
   void Start(const std::filesystem::path& program = HOROSCOPE_EXECUTABLE);
 
+  // Whether Start names a debug log for the program, through which a box the test did not ask
+  // for is named. Off, such a box is still found while it is on the screen.
+  bool debug_log_ = true;
+
   Image Capture() { return x_->CaptureClient(*window_); }
   // Saves a window (the program's, by default) with its frame as <test name>-<what>.png.
   void Screenshot(const std::string& what, std::optional<Window> window = std::nullopt);

@@ -62,6 +62,10 @@ const Rect kDescriptionArea = LabelArea(kLabel4, 40);
 
 class Soak : public HoroscopeWindow {
  protected:
+  // The program as users run it, with no debug log: what is measured is the program's own
+  // memory, not what writing a stack trace to a log costs on every failed press.
+  Soak() { debug_log_ = false; }
+
   bool Shows(const Image& shot, const Shown& expected) const {
     return SameInside(shot, Look(expected.years), kYearsArea) &&
            SameInside(shot, Look(expected.picture), kImage1) &&
