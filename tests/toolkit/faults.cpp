@@ -79,24 +79,25 @@ void Forget(void* pointer) {
   }
 }
 
-void* Allocate(std::size_t size) {
+// An allocation by `allocate`, the real allocator's call, unless it is the one to fail; what it
+// returns is remembered while counting.
+template <class Call>
+void* Counted(Call allocate) {
   if (Fails()) {
     errno = ENOMEM;
     return nullptr;
   }
-  void* pointer = HOROSCOPE_REAL(malloc)(size);
+  void* pointer = allocate();
   Remember(pointer);
   return pointer;
 }
 
+void* Allocate(std::size_t size) {
+  return Counted([size] { return HOROSCOPE_REAL(malloc)(size); });
+}
+
 void* AllocateAligned(std::size_t alignment, std::size_t size) {
-  if (Fails()) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  void* pointer = HOROSCOPE_REAL(memalign)(alignment, size);
-  Remember(pointer);
-  return pointer;
+  return Counted([alignment, size] { return HOROSCOPE_REAL(memalign)(alignment, size); });
 }
 
 void Free(void* pointer) {
@@ -166,13 +167,7 @@ extern "C" {
 void* malloc(std::size_t size) { return Allocate(size); }
 
 void* calloc(std::size_t count, std::size_t size) {
-  if (testing_support::Fails()) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  void* pointer = HOROSCOPE_REAL(calloc)(count, size);
-  testing_support::Remember(pointer);
-  return pointer;
+  return testing_support::Counted([count, size] { return HOROSCOPE_REAL(calloc)(count, size); });
 }
 
 void* realloc(void* pointer, std::size_t size) {
@@ -181,14 +176,12 @@ void* realloc(void* pointer, std::size_t size) {
     Free(pointer);
     return nullptr;
   }
-  if (testing_support::Fails()) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  testing_support::Forget(pointer);
-  void* moved = HOROSCOPE_REAL(realloc)(pointer, size);
-  testing_support::Remember(moved);
-  return moved;
+  // The block is remembered at its new address; a move that fails leaves it as it was.
+  return testing_support::Counted([pointer, size] {
+    void* moved = HOROSCOPE_REAL(realloc)(pointer, size);
+    if (moved != nullptr) testing_support::Forget(pointer);
+    return moved;
+  });
 }
 
 void free(void* pointer) { Free(pointer); }
