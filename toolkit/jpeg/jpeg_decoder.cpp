@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -26,12 +27,14 @@ namespace {
 constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // The decoder's quantizer keeps grayscale pictures to this many grey levels.
 constexpr int kGreyLevels = 236;
-// A file of several scans decoded for a region is decoded in a frame that ends this many iMCU
-// rows below the one that holds the region's last row. The region's pixels take from the rows
-// below: fancy upsampling from the next iMCU row's first rows, and block smoothing of an unfinished
-// progressive picture, there too, from the two iMCU rows below each, which must not be the
-// frame's last for it to smooth as in the declared frame.
-constexpr JDIMENSION kContextImcuRows = 3;
+// A file of several scans decoded for a region is decoded in a frame that ends a few iMCU rows
+// below the one that holds the region's last row, as far as the region's pixels take from. Fancy
+// upsampling takes from the next iMCU row's first rows. Block smoothing, which the decoder applies
+// to a progressive picture some of whose coefficients its scans left unfinished, takes from the two
+// iMCU rows below each, and these must not be the frame's last for it to smooth as in the declared
+// frame.
+constexpr JDIMENSION kUpsamplingContextImcuRows = 1;
+constexpr JDIMENSION kSmoothingContextImcuRows = 3;
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -300,17 +303,17 @@ std::uint64_t ScanBlocks(const jpeg_decompress_struct* cinfo, const DeclaredFram
 }
 
 // For a file of several scans decoded for its first `rows` rows: shows the decoder a frame that
-// ends kContextImcuRows iMCU rows below the one that holds the last of them, where that is above
+// ends `context_rows` iMCU rows below the one that holds the last of them, where that is above
 // the declared frame's end, and returns whether it did. Each scan then ends after the frame's
 // blocks, and the marker reader passes over the rest of its data as decoding it would (see
 // PassOverRestOfScan), and the coefficient buffer holds the frame's blocks only. The scans' blocks
 // come in the same order either way, row by row from the top, so those of the frame are decoded
 // as in the declared one. What jpeg_read_header worked out from the frame's height is worked out
 // again, as the decoder does, for the shorter frame.
-bool LimitFrame(jpeg_decompress_struct* cinfo, JDIMENSION rows) {
+bool LimitFrame(jpeg_decompress_struct* cinfo, JDIMENSION rows, JDIMENSION context_rows) {
   const JDIMENSION imcu_height = static_cast<JDIMENSION>(cinfo->max_v_samp_factor) * DCTSIZE;
   const std::uint64_t imcu_rows =
-      (std::uint64_t{rows} + imcu_height - 1) / imcu_height + kContextImcuRows;
+      (std::uint64_t{rows} + imcu_height - 1) / imcu_height + context_rows;
   if (imcu_rows >= cinfo->total_iMCU_rows) return false;
   cinfo->image_height = static_cast<JDIMENSION>(imcu_rows * imcu_height);
   for (int i = 0; i < cinfo->num_components; ++i) {
@@ -324,17 +327,49 @@ bool LimitFrame(jpeg_decompress_struct* cinfo, JDIMENSION rows) {
   return true;
 }
 
+// Block smoothing estimates the DC coefficient and this many AC coefficients after it, in zigzag
+// order.
+constexpr int kSmoothedAcCoefficients = 9;
+
+// Whether the output pass may smooth blocks. The decoder smooths a progressive picture only where
+// the scans it has read leave one of the smoothed AC coefficients of some component unfinished,
+// its bits not all known (it checks more before each output pass, so this may say yes where it
+// does not smooth).
+bool BlockSmoothingMayApply(const jpeg_decompress_struct* cinfo) {
+  if (!cinfo->do_block_smoothing || !cinfo->progressive_mode || cinfo->coef_bits == nullptr) {
+    return false;
+  }
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const int* bits = cinfo->coef_bits[i];
+    if (std::any_of(bits + 1, bits + 1 + kSmoothedAcCoefficients,
+                    [](int unknown_bits) { return unknown_bits != 0; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+enum class Started {
+  kStarted,
+  kFailed,
+  // The frame ends above the rows block smoothing takes from, and smoothing may apply.
+  kFrameTooShort,
+};
+
 // Phase 2: start decompressing, on the region path with the columns narrowed to the first
 // `columns` where that spares work. A file of several scans is read whole first (the scans are
 // counted and weighed as they come, so that a file of endless scans is refused early) and its one
-// output pass started. Returns false on error, and for files beyond the scan bounds.
-bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const DeclaredFrame& frame,
-                   JDIMENSION columns, bool region_path) {
-  if (setjmp(errors->jump) != 0) return false;
+// output pass started, unless `short_of_smoothing` says the frame ends above the rows block
+// smoothing takes from and the scans read leave smoothing to do. Fails on error, and for files
+// beyond the scan bounds.
+Started StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors,
+                      const DeclaredFrame& frame, JDIMENSION columns, bool region_path,
+                      bool short_of_smoothing) {
+  if (setjmp(errors->jump) != 0) return Started::kFailed;
   jpeg_start_decompress(cinfo);
   int scans = 1;
   std::uint64_t scan_blocks = ScanBlocks(cinfo, frame);
-  if (scan_blocks > kMaxScanBlocks) return false;
+  if (scan_blocks > kMaxScanBlocks) return Started::kFailed;
   if (cinfo->buffered_image) {
     int status;
     do {
@@ -343,9 +378,10 @@ bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const De
       if (status == JPEG_REACHED_SOS) {
         ++scans;
         scan_blocks += ScanBlocks(cinfo, frame);
-        if (scans > kMaxScans || scan_blocks > kMaxScanBlocks) return false;
+        if (scans > kMaxScans || scan_blocks > kMaxScanBlocks) return Started::kFailed;
       }
     } while (status != JPEG_REACHED_EOI && status != JPEG_SUSPENDED);
+    if (short_of_smoothing && BlockSmoothingMayApply(cinfo)) return Started::kFrameTooShort;
     jpeg_start_output(cinfo, cinfo->input_scan_number);
   }
   // Fancy upsampling takes a pixel's neighbours in the next column; at the edge of a crop it
@@ -358,7 +394,7 @@ bool StartDecoding(jpeg_decompress_struct* cinfo, ErrorManager* errors, const De
     JDIMENSION width = columns + imcu_width;
     jpeg_crop_scanline(cinfo, &x, &width);
   }
-  return true;
+  return Started::kStarted;
 }
 
 // What the rows phase works with: the raster to fill, and one row of the decoder's output. Rows
@@ -495,10 +531,12 @@ int ClampedExtent(int region, JDIMENSION picture) {
       std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(region, 0)), picture));
 }
 
-// Decodes `file` for `region`, on the region path or not; with `limit_frame` too, a file of
-// several scans in a frame that ends below the region, which `limited` tells.
-DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool region_path,
-                      bool limit_frame, bool& limited) {
+// Decodes `file` for `region`, on the region path or not. With `context_rows` too, a file of
+// several scans is decoded in a frame that ends that many iMCU rows below the region, which
+// `limited` tells; in a frame that ends above the rows block smoothing takes from, the load is
+// given up (nothing returned) once the file has been read, where smoothing may apply.
+std::optional<DecodedPicture> Decode(InputFile& file, const PictureRegion& region, bool region_path,
+                                     JDIMENSION context_rows, bool& limited) {
   Decompressor decompressor(file);
   jpeg_decompress_struct* cinfo = decompressor.Info();
   if (!ReadHeader(cinfo, decompressor.Errors())) ThrowPhaseError(*decompressor.Errors());
@@ -518,11 +556,16 @@ DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool region_
   if (cinfo->buffered_image && CoefficientBytes(cinfo, frame) > kMaxCoefficientMemory) {
     throw JpegError();
   }
-  limited = region_path && limit_frame && cinfo->buffered_image &&
-            LimitFrame(cinfo, static_cast<JDIMENSION>(height));
-  if (!StartDecoding(cinfo, decompressor.Errors(), frame, static_cast<JDIMENSION>(width),
-                     region_path)) {
-    ThrowPhaseError(*decompressor.Errors());
+  limited = region_path && context_rows > 0 && cinfo->buffered_image &&
+            LimitFrame(cinfo, static_cast<JDIMENSION>(height), context_rows);
+  switch (StartDecoding(cinfo, decompressor.Errors(), frame, static_cast<JDIMENSION>(width),
+                        region_path, limited && context_rows < kSmoothingContextImcuRows)) {
+    case Started::kStarted:
+      break;
+    case Started::kFailed:
+      ThrowPhaseError(*decompressor.Errors());
+    case Started::kFrameTooShort:
+      return std::nullopt;
   }
   picture.raster = std::make_unique<Raster>(width, height);
   std::vector<JSAMPLE> scratch(static_cast<std::size_t>(cinfo->output_width) *
@@ -537,6 +580,10 @@ DecodedPicture Decode(InputFile& file, const PictureRegion& region, bool region_
 
 }  // namespace
 
+// A file of several scans is first decoded in a frame that ends one iMCU row below the region,
+// which is all that fancy upsampling takes from: a complete progressive file leaves the decoder
+// nothing to smooth. Where smoothing may apply (scans missing or left unfinished), the load is
+// made again in a frame deep enough for it.
 // A file of several scans decoded in a frame that ends below the region fails where the
 // declared frame would, and where else it could: after a scan's blocks the marker reader fails on
 // a marker code that is no valid marker, where decoding a scan with restart intervals could have
@@ -547,16 +594,21 @@ DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region) {
   if (!JpegRegionPathProven()) return DecodeJpegWhole(file, region);
   bool limited = false;
   try {
-    return Decode(file, region, true, true, limited);
+    std::optional<DecodedPicture> picture =
+        Decode(file, region, true, kUpsamplingContextImcuRows, limited);
+    if (picture) return std::move(*picture);
+    if (!file.Rewind()) throw JpegError();
+    picture = Decode(file, region, true, kSmoothingContextImcuRows, limited);
+    return std::move(*picture);
   } catch (const JpegError&) {
     if (!limited || !file.Rewind()) throw;
   }
-  return Decode(file, region, true, false, limited);
+  return *Decode(file, region, true, 0, limited);
 }
 
 DecodedPicture DecodeJpegWhole(InputFile& file, const PictureRegion& region) {
   bool limited = false;
-  return Decode(file, region, false, false, limited);
+  return *Decode(file, region, false, 0, limited);
 }
 
 bool IsProvenMessageTable(const char* const* table, int last_code) {

@@ -24,14 +24,15 @@ class JpegError : public Exception {
 // region, so that fancy upsampling finds the same neighbours there. In a file of one scan the rows
 // below the region are skipped: their entropy-coded data is still read, and passed over
 // undecoded wherever what follows is known to end the scan as decoding it would. A file of several
-// scans (progressive) is decoded in a frame that ends a few iMCU rows below the region, as far
-// as the region's pixels take from: each scan's blocks below it are passed over, and only the
-// frame's coefficients are kept. Grayscale rows down to the region's last are produced full
-// width, because the quantizer's dithering runs along the whole row. The rest of the file is read
-// as a full decode reads it, so a load succeeds or fails whatever the region, as long as the
-// region's raster keeps within kMaxRasterBytes.
-// That is the region path; on a libjpeg it is not proven on (kProvenJpegLibraries) the whole
-// picture is decoded instead, with the same outcome and the same pixels, only slower.
+// scans (progressive) is decoded in a frame that ends below the region, as far as the region's
+// pixels take from: one iMCU row for fancy upsampling, three where the decoder may smooth blocks
+// of a picture whose scans left coefficients unfinished. Each scan's blocks below it are passed
+// over, and only the frame's coefficients are kept. Grayscale rows down to the region's last are
+// produced full width, because the quantizer's dithering runs along the whole row. The rest of the
+// file is read as a full decode reads it, so a load succeeds or fails whatever the region, as long
+// as the region's raster keeps within kMaxRasterBytes. That is the region path; on a libjpeg it is
+// not proven on (kProvenJpegLibraries) the whole picture is decoded instead, with the same outcome
+// and the same pixels, only slower.
 //
 // Files the decoder could not handle without taking the machine or the window hostage are
 // refused with the same error as any other undecodable file, whatever the region, by the frame
@@ -74,10 +75,11 @@ DecodedPicture DecodeJpeg(InputFile& file, const PictureRegion& region);
 DecodedPicture DecodeJpegWhole(InputFile& file, const PictureRegion& region);
 
 // The region path relies on how libjpeg-turbo's decoder works inside: it rewrites the frame's
-// computed fields for a shorter frame, and sets the marker left unread after data it passes
-// over. It is taken only on the releases it has been proven on, each known by its message table
-// (the library reports no release number at run time): how many messages it holds and a hash of
-// them all, which the copyright line and the emulated libjpeg version are among.
+// computed fields for a shorter frame, sets the marker left unread after data it passes over,
+// and tells from the scans read whether the decoder will smooth blocks. It is taken only on the
+// releases it has been proven on, each known by its message table (the library reports no release
+// number at run time): how many messages it holds and a hash of them all, which the copyright line
+// and the emulated libjpeg version are among.
 struct ProvenJpegLibrary {
   const char* release;
   int last_message_code;
