@@ -118,30 +118,36 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   source->bytes_in_buffer -= remaining;
 }
 
+bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
+
 // Reads the entropy-coded data on to the next marker as the entropy decoder reads it: 0xFF, any
 // number of 0xFF fill bytes, then 0 for a stuffed 0xFF data byte or else a marker's code, which
-// is returned, read. At the end of the file that is the inserted end-of-image marker.
-int ReadToMarker(j_decompress_ptr cinfo) {
+// is returned, read; with `past_restarts`, on past restart markers to the first other marker. At
+// the end of the file that is the inserted end-of-image marker. The position is kept in locals
+// and stored back once per buffer: stores through the source's byte pointers could alias
+// anything, and the data holds a 0xFF every few hundred bytes.
+int ReadToMarker(j_decompress_ptr cinfo, bool past_restarts) {
   jpeg_source_mgr* source = cinfo->src;
   bool after_ff = false;
   while (true) {
     if (source->bytes_in_buffer == 0) (void)FillInputBuffer(cinfo);
-    if (!after_ff) {
-      const void* ff = std::memchr(source->next_input_byte, 0xFF, source->bytes_in_buffer);
-      const std::size_t passed =
-          ff == nullptr
-              ? source->bytes_in_buffer
-              : static_cast<std::size_t>(static_cast<const JOCTET*>(ff) - source->next_input_byte) +
-                    1;
-      source->next_input_byte += passed;
-      source->bytes_in_buffer -= passed;
-      after_ff = ff != nullptr;
-      continue;
+    const JOCTET* next = source->next_input_byte;
+    const JOCTET* const end = next + source->bytes_in_buffer;
+    int code = 0;
+    while (next != end && code == 0) {
+      if (!after_ff) {
+        const void* ff = std::memchr(next, 0xFF, static_cast<std::size_t>(end - next));
+        after_ff = ff != nullptr;
+        next = ff == nullptr ? end : static_cast<const JOCTET*>(ff) + 1;
+        continue;
+      }
+      const JOCTET byte = *next++;
+      if (byte == 0xFF) continue;
+      after_ff = false;
+      if (!(past_restarts && IsRestartMarker(byte))) code = byte;
     }
-    const JOCTET code = *source->next_input_byte++;
-    --source->bytes_in_buffer;
-    if (code == 0xFF) continue;
-    after_ff = false;
+    source->next_input_byte = next;
+    source->bytes_in_buffer = static_cast<std::size_t>(end - next);
     if (code != 0) return code;
   }
 }
@@ -152,21 +158,16 @@ int ReadToMarker(j_decompress_ptr cinfo) {
 // goes on from that marker as it would have after decoding every block: decoding entropy-coded
 // data raises warnings only, never an error, and stops at the first marker.
 void PassOverScanData(j_decompress_ptr cinfo) {
-  if (cinfo->unread_marker == 0) cinfo->unread_marker = ReadToMarker(cinfo);
+  if (cinfo->unread_marker == 0) cinfo->unread_marker = ReadToMarker(cinfo, false);
 }
-
-bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
 
 // After a scan's last block: passes over what is left of its data, on to the first marker that
 // is not a restart marker, which is left read for the marker reader. The marker reader would pass
-// over the same bytes one by one, and over restart markers, which it ignores.
+// over the same bytes one by one, and over restart markers, which it ignores: the one the decoder
+// may have met at the end of the last interval it decoded too.
 void PassOverRestOfScan(j_decompress_ptr cinfo) {
-  if (cinfo->unread_marker != 0) return;
-  int code;
-  do {
-    code = ReadToMarker(cinfo);
-  } while (IsRestartMarker(code));
-  cinfo->unread_marker = code;
+  if (cinfo->unread_marker != 0 && !IsRestartMarker(cinfo->unread_marker)) return;
+  cinfo->unread_marker = ReadToMarker(cinfo, true);
 }
 
 // A marker that the decoder, finding it where a restart marker is due, leaves unread, taking the
@@ -213,10 +214,7 @@ void PassOverRestartScanData(j_decompress_ptr cinfo) {
   auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
   if (source->ended) return;
   const std::uint64_t start = SourcePosition(*source);
-  int code;
-  do {
-    code = ReadToMarker(cinfo);
-  } while (IsRestartMarker(code));
+  const int code = ReadToMarker(cinfo, true);
   if (EndsScanAtRestart(code)) {
     cinfo->unread_marker = code;
   } else {
