@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,9 @@
 #include <new>
 #include <optional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 // The message codes and macros of the decoder's own error handling.
@@ -120,12 +124,43 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 
 bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
 
+// Passes over entropy-coded data from `next`, sixteen bytes at a time, up to the first 0xFF that
+// begins a marker ReadToMarker returns: one followed by neither 0, nor 0xFF, nor with
+// `past_restarts` a restart marker's code. Stops short of the last sixteen bytes, where the byte
+// after a 0xFF may lie in the next buffer, and passes over nothing where the processor has no
+// vector instructions for it: ReadToMarker takes the rest a 0xFF at a time. The data holds a 0xFF
+// every hundred bytes or so, most of them stuffed, and a restart marker every few hundred where
+// intervals are short: one by one, they cost more than the search for them.
+const JOCTET* PassOverData(const JOCTET* next, const JOCTET* end, bool past_restarts) {
+#if defined(__SSE2__)
+  const __m128i all_ff = _mm_set1_epi8(-1);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i restart_bits = _mm_set1_epi8(static_cast<char>(0xF8));
+  // The top five bits of RST0 to RST7; never matched without `past_restarts`.
+  const __m128i restart = past_restarts ? _mm_set1_epi8(static_cast<char>(JPEG_RST0)) : all_ff;
+  for (; end - next > 16; next += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + 1));
+    const __m128i passed =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(after, zero), _mm_cmpeq_epi8(after, all_ff)),
+                     _mm_cmpeq_epi8(_mm_and_si128(after, restart_bits), restart));
+    const auto marker = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_andnot_si128(passed, _mm_cmpeq_epi8(bytes, all_ff))));
+    if (marker != 0) return next + std::countr_zero(marker);
+  }
+#else
+  (void)end;
+  (void)past_restarts;
+#endif
+  return next;
+}
+
 // Reads the entropy-coded data on to the next marker as the entropy decoder reads it: 0xFF, any
 // number of 0xFF fill bytes, then 0 for a stuffed 0xFF data byte or else a marker's code, which
 // is returned, read; with `past_restarts`, on past restart markers to the first other marker. At
 // the end of the file that is the inserted end-of-image marker. The position is kept in locals
 // and stored back once per buffer: stores through the source's byte pointers could alias
-// anything, and the data holds a 0xFF every few hundred bytes.
+// anything, and the data holds a 0xFF every hundred bytes or so.
 int ReadToMarker(j_decompress_ptr cinfo, bool past_restarts) {
   jpeg_source_mgr* source = cinfo->src;
   bool after_ff = false;
@@ -134,6 +169,7 @@ int ReadToMarker(j_decompress_ptr cinfo, bool past_restarts) {
     const JOCTET* next = source->next_input_byte;
     const JOCTET* const end = next + source->bytes_in_buffer;
     int code = 0;
+    if (!after_ff) next = PassOverData(next, end, past_restarts);
     while (next != end && code == 0) {
       if (!after_ff) {
         const void* ff = std::memchr(next, 0xFF, static_cast<std::size_t>(end - next));

@@ -19,6 +19,7 @@
 #include <mutex>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+// The message codes and macros of the decoder's own error handling.
 #include <jerror.h>
 
 #include "toolkit/jpeg/kept_blocks.h"
