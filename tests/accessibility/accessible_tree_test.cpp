@@ -56,8 +56,9 @@ class NameChanges {
   static void OnEvent(AtspiEvent* event, void* self) {
     if (event->source != nullptr) {
       static_cast<NameChanges*>(self)->heard_.push_back(
-          {TakeString(atspi_accessible_get_role_name(event->source, nullptr)),
-           TakeString(atspi_accessible_get_name(event->source, nullptr)), "", nullptr});
+          {atspi_accessible_get_role(event->source, nullptr),
+           TakeString(atspi_accessible_get_name(event->source, nullptr)), ATSPI_ROLE_INVALID,
+           nullptr});
     }
     g_boxed_free(ATSPI_TYPE_EVENT, event);
   }
@@ -66,7 +67,7 @@ class NameChanges {
   std::vector<AccessibleNode> heard_;
 };
 
-bool Heard(NameChanges& changes, const std::string& role, const std::string& name) {
+bool Heard(NameChanges& changes, AtspiRole role, const std::string& name) {
   for (const AccessibleNode& node : changes.Heard()) {
     if (node.role == role && node.name == name) return true;
   }
@@ -96,7 +97,7 @@ class AccessibleTree : public ::testing::Test {
     program_ = std::make_unique<testing_support::Program>(HOROSCOPE_EXECUTABLE, directory_.Path());
     ASSERT_TRUE(WaitUntil([&] {
       application_ = testing_support::FindAccessibleApplication(program_->Pid());
-      return application_ && Tree(application_.get()).Find("frame", "Form1") != nullptr;
+      return application_ && Tree(application_.get()).Find(ATSPI_ROLE_FRAME, "Form1") != nullptr;
     })) << "the program's window did not reach the accessibility registry; the program: "
         << program_->WaitForExit(std::chrono::milliseconds(0));
   }
@@ -117,13 +118,14 @@ TEST_F(AccessibleTree, ReadsEveryControlAndTheAnswerAfterDragonAndOk) {
   {
     Tree tree(application_.get());
     SCOPED_TRACE(testing::PrintToString(tree.Nodes()));
-    EXPECT_THAT(tree.NamesOf("label"),
+    EXPECT_THAT(tree.NamesOf(ATSPI_ROLE_LABEL),
                 testing::UnorderedElementsAre("Выберите год", "Label2",
                                               "LУзнай свой гороскоп на 2018 год!", "Label4"));
     // No picture yet: an image with no name.
-    EXPECT_THAT(tree.NamesOf("image"), testing::ElementsAre(""));
-    EXPECT_THAT(tree.NamesOf("push button"), testing::UnorderedElementsAre("ОК", "Button2"));
-    EXPECT_THAT(tree.NamesOf("list item"),
+    EXPECT_THAT(tree.NamesOf(ATSPI_ROLE_IMAGE), testing::ElementsAre(""));
+    EXPECT_THAT(tree.NamesOf(ATSPI_ROLE_PUSH_BUTTON),
+                testing::UnorderedElementsAre("ОК", "Button2"));
+    EXPECT_THAT(tree.NamesOf(ATSPI_ROLE_LIST_ITEM),
                 testing::ElementsAre(std::string(dragon.list_text), std::string(snake.list_text)));
   }
 
@@ -132,7 +134,7 @@ TEST_F(AccessibleTree, ReadsEveryControlAndTheAnswerAfterDragonAndOk) {
   NameChanges changes;
   {
     Tree tree(application_.get());
-    AtspiAccessible* dragon_item = tree.Find("list item", std::string(dragon.list_text));
+    AtspiAccessible* dragon_item = tree.Find(ATSPI_ROLE_LIST_ITEM, std::string(dragon.list_text));
     ASSERT_NE(dragon_item, nullptr);
     AtspiAccessible* list = atspi_accessible_get_parent(dragon_item, nullptr);
     ASSERT_NE(list, nullptr);
@@ -143,7 +145,7 @@ TEST_F(AccessibleTree, ReadsEveryControlAndTheAnswerAfterDragonAndOk) {
     EXPECT_TRUE(atspi_selection_select_child(selection, index, nullptr));
     g_object_unref(selection);
 
-    AtspiAccessible* ok = tree.Find("push button", "ОК");
+    AtspiAccessible* ok = tree.Find(ATSPI_ROLE_PUSH_BUTTON, "ОК");
     ASSERT_NE(ok, nullptr);
     AtspiAction* action = atspi_accessible_get_action_iface(ok);
     ASSERT_NE(action, nullptr) << "the OK button offers no action";
@@ -156,19 +158,20 @@ TEST_F(AccessibleTree, ReadsEveryControlAndTheAnswerAfterDragonAndOk) {
   const std::string picture(dragon.picture_file);
   EXPECT_TRUE(WaitUntil([&] {
     Tree tree(application_.get());
-    return tree.Find("label", years) && tree.Find("label", description) &&
-           tree.Find("image", picture);
+    return tree.Find(ATSPI_ROLE_LABEL, years) && tree.Find(ATSPI_ROLE_LABEL, description) &&
+           tree.Find(ATSPI_ROLE_IMAGE, picture);
   })) << testing::PrintToString(Tree(application_.get()).Nodes());
   Tree tree(application_.get());
-  EXPECT_THAT(tree.NamesOf("label"),
+  EXPECT_THAT(tree.NamesOf(ATSPI_ROLE_LABEL),
               testing::UnorderedElementsAre("Выберите год", years,
                                             "LУзнай свой гороскоп на 2018 год!", description));
-  EXPECT_THAT(tree.NamesOf("image"), testing::ElementsAre(picture));
+  EXPECT_THAT(tree.NamesOf(ATSPI_ROLE_IMAGE), testing::ElementsAre(picture));
 
   // A screen reader that watches the window is told of each new text and of the picture.
   EXPECT_TRUE(WaitUntil([&] {
-    return Heard(changes, "label", years) && Heard(changes, "label", description) &&
-           Heard(changes, "image", picture);
+    return Heard(changes, ATSPI_ROLE_LABEL, years) &&
+           Heard(changes, ATSPI_ROLE_LABEL, description) &&
+           Heard(changes, ATSPI_ROLE_IMAGE, picture);
   })) << testing::PrintToString(changes.Heard());
 }
 
@@ -179,7 +182,7 @@ TEST_F(AccessibleTree, TheListIsOneScrolledPaneThatFramesItsLines) {
   SCOPED_TRACE(testing::PrintToString(tree.Nodes()));
   std::vector<testing_support::Rect> panes;
   for (const AccessibleNode& node : tree.Nodes()) {
-    if (node.role == "scroll pane") panes.push_back(testing_support::Extents(node.object));
+    if (node.role == ATSPI_ROLE_SCROLL_PANE) panes.push_back(testing_support::Extents(node.object));
   }
   EXPECT_THAT(panes, testing::ElementsAre(testing_support::WindowLayout().Bounds("ListBox1")));
 }
@@ -189,7 +192,7 @@ TEST_F(AccessibleTree, TheErrorBoxIsNamedByItsTitle) {
   const horoscope::SignEntry& snake = horoscope::SignCatalogue()[1];
   {
     Tree tree(application_.get());
-    AtspiAccessible* snake_item = tree.Find("list item", std::string(snake.list_text));
+    AtspiAccessible* snake_item = tree.Find(ATSPI_ROLE_LIST_ITEM, std::string(snake.list_text));
     ASSERT_NE(snake_item, nullptr);
     Accessible list(atspi_accessible_get_parent(snake_item, nullptr));
     ASSERT_NE(list, nullptr);
@@ -208,7 +211,7 @@ TEST_F(AccessibleTree, TheErrorBoxIsNamedByItsTitle) {
   std::vector<std::string> boxes;
   EXPECT_TRUE(WaitUntil([&] {
     Tree tree(application_.get());
-    boxes = tree.NamesOf("alert");
+    boxes = tree.NamesOf(ATSPI_ROLE_ALERT);
     return !boxes.empty();
   })) << testing::PrintToString(Tree(application_.get()).Nodes());
   EXPECT_THAT(boxes, testing::ElementsAre("horoscope"));

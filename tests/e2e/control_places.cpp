@@ -20,12 +20,13 @@ ControlPlaces AccessiblePlaces(pid_t pid) {
   // its lines.
   const struct {
     const char* control;
-    const char* role;
+    AtspiRole role;
     int index;
   } controls[] = {
-      {"ListBox1", "scroll pane", 0}, {"Label1", "label", 0}, {"Label2", "label", 1},
-      {"Label3", "label", 2},         {"Label4", "label", 3}, {"Button1", "push button", 0},
-      {"Button2", "push button", 1},  {"Image1", "image", 0},
+      {"ListBox1", ATSPI_ROLE_SCROLL_PANE, 0}, {"Label1", ATSPI_ROLE_LABEL, 0},
+      {"Label2", ATSPI_ROLE_LABEL, 1},         {"Label3", ATSPI_ROLE_LABEL, 2},
+      {"Label4", ATSPI_ROLE_LABEL, 3},         {"Button1", ATSPI_ROLE_PUSH_BUTTON, 0},
+      {"Button2", ATSPI_ROLE_PUSH_BUTTON, 1},  {"Image1", ATSPI_ROLE_IMAGE, 0},
   };
   ControlPlaces places;
   for (const auto& control : controls) {

@@ -15,41 +15,42 @@ std::string TakeString(gchar* text) {
 }
 
 void PrintTo(const AccessibleNode& node, std::ostream* out) {
-  *out << node.role << " \"" << node.name << "\"";
+  *out << TakeString(atspi_role_get_name(node.role)) << " \"" << node.name << "\"";
 }
 
-AccessibleTree::AccessibleTree(AtspiAccessible* root) { Walk(root, "application", 0); }
+AccessibleTree::AccessibleTree(AtspiAccessible* root) { Walk(root, ATSPI_ROLE_APPLICATION, 0); }
 
-std::vector<std::string> AccessibleTree::NamesOf(const std::string& role) const {
+std::vector<std::string> AccessibleTree::NamesOf(AtspiRole role) const {
   std::vector<std::string> names;
   for (const AccessibleNode& node : nodes_) {
-    if (node.role == role && node.parent_role != "list item") names.push_back(node.name);
+    if (node.role == role && node.parent_role != ATSPI_ROLE_LIST_ITEM) names.push_back(node.name);
   }
   return names;
 }
 
-AtspiAccessible* AccessibleTree::Find(const std::string& role, const std::string& name) const {
+AtspiAccessible* AccessibleTree::Find(AtspiRole role, const std::string& name) const {
   for (const AccessibleNode& node : nodes_) {
     if (node.role == role && node.name == name) return node.object;
   }
   return nullptr;
 }
 
-AtspiAccessible* AccessibleTree::Nth(const std::string& role, int index) const {
+AtspiAccessible* AccessibleTree::Nth(AtspiRole role, int index) const {
   for (const AccessibleNode& node : nodes_) {
-    if (node.role == role && node.parent_role != "list item" && index-- == 0) return node.object;
+    if (node.role == role && node.parent_role != ATSPI_ROLE_LIST_ITEM && index-- == 0)
+      return node.object;
   }
   return nullptr;
 }
 
-void AccessibleTree::Walk(AtspiAccessible* object, const std::string& role, int depth) {
+void AccessibleTree::Walk(AtspiAccessible* object, AtspiRole role, int depth) {
   // The window is a few levels deep; anything deeper than this is a cycle.
   if (depth > 20) return;
   const gint count = atspi_accessible_get_child_count(object, nullptr);
   for (gint i = 0; i < count; ++i) {
     Accessible child(atspi_accessible_get_child_at_index(object, i, nullptr));
     if (!child) continue;
-    AccessibleNode node{TakeString(atspi_accessible_get_role_name(child.get(), nullptr)),
+    AccessibleNode node{atspi_accessible_get_role(child.get(), nullptr),
                         TakeString(atspi_accessible_get_name(child.get(), nullptr)), role,
                         child.get()};
     nodes_.push_back(node);

@@ -28,11 +28,12 @@ bool ConnectToAccessibilityBus();
 // Takes a string AT-SPI handed over, and frees it.
 std::string TakeString(gchar* text);
 
-// One object of the tree as a screen reader sees it.
+// One object of the tree as a screen reader sees it. Roles are compared as AT-SPI's numbers:
+// their names differ between releases of the accessibility stack ("push button", "button").
 struct AccessibleNode {
-  std::string role;
+  AtspiRole role;
   std::string name;
-  std::string parent_role;
+  AtspiRole parent_role;
   AtspiAccessible* object;  // owned by the AccessibleTree it belongs to
 };
 
@@ -47,14 +48,14 @@ class AccessibleTree {
 
   // The names of the objects of a role, but for those that are part of a list's item (the
   // item carries their text as its own name).
-  std::vector<std::string> NamesOf(const std::string& role) const;
+  std::vector<std::string> NamesOf(AtspiRole role) const;
   // The first object of the role and name, or null.
-  AtspiAccessible* Find(const std::string& role, const std::string& name) const;
+  AtspiAccessible* Find(AtspiRole role, const std::string& name) const;
   // The index-th object of the role (from 0) that is not part of a list's item, or null.
-  AtspiAccessible* Nth(const std::string& role, int index) const;
+  AtspiAccessible* Nth(AtspiRole role, int index) const;
 
  private:
-  void Walk(AtspiAccessible* object, const std::string& role, int depth);
+  void Walk(AtspiAccessible* object, AtspiRole role, int depth);
 
   std::vector<AccessibleNode> nodes_;
   std::vector<Accessible> kept_;
