@@ -7,7 +7,7 @@ namespace toolkit {
 namespace {
 
 template <class Entry>
-const Entry* FindIn(const ClassInfo* info, std::vector<Entry> ClassInfo::*table,
+const Entry* FindIn(const ClassInfo* info, DataMember<ClassInfo, std::vector<Entry>> table,
                     std::string_view name) {
   for (; info != nullptr; info = info->parent) {
     for (const Entry& entry : info->*table) {

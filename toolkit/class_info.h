@@ -81,6 +81,10 @@ class ClassInfo {
 // The classes a layout description may create, found by name without regard to case.
 const ClassInfo* FindClass(std::string_view name);
 
+// A pointer to a data member of type T of class C.
+template <class C, class T>
+using DataMember = T C::*;
+
 // Builders that keep the casts from TComponent to the concrete class in one place. The reader
 // applies a class's tables only to instances of that class or of a class derived from it.
 template <class C, class V>
@@ -125,7 +129,7 @@ PropertyInfo EventProperty(std::string name, void (C::*setter)(TNotifyEvent)) {
 }
 
 template <class Form, class T>
-FieldInfo PublishedField(std::string name, T* Form::*member) {
+FieldInfo PublishedField(std::string name, DataMember<Form, T*> member) {
   return {std::move(name), &T::StaticClass(),
           [member](TComponent& self, TComponent& value) {
             static_cast<Form&>(self).*member = &static_cast<T&>(value);

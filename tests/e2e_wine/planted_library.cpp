@@ -38,23 +38,23 @@ void LeaveMark(HMODULE self) {
 
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) LeaveMark(self);
   return TRUE;
 }
 
-extern "C" __declspec(dllexport) HRESULT WINAPI
-    AccessibleObjectFromWindow(HWND, DWORD, REFIID, void** object) {
-  if (object != nullptr) *object = nullptr;
+__declspec(dllexport) HRESULT WINAPI AccessibleObjectFromWindow(HWND, DWORD, REFIID, void** out) {
+  if (out != nullptr) *out = nullptr;
   return E_FAIL;
 }
 
-extern "C" __declspec(dllexport) HRESULT WINAPI
-    CreateStdAccessibleObject(HWND, LONG, REFIID, void** object) {
-  if (object != nullptr) *object = nullptr;
+__declspec(dllexport) HRESULT WINAPI CreateStdAccessibleObject(HWND, LONG, REFIID, void** out) {
+  if (out != nullptr) *out = nullptr;
   return E_FAIL;
 }
 
-extern "C" __declspec(dllexport) LRESULT WINAPI LresultFromObject(REFIID, WPARAM, IUnknown*) {
-  return E_FAIL;
-}
+__declspec(dllexport) LRESULT WINAPI LresultFromObject(REFIID, WPARAM, IUnknown*) { return E_FAIL; }
+
+}  // extern "C"

@@ -76,6 +76,9 @@ fs::path MakeFifo(const fs::path& dir) {
   return fifo;
 }
 
+// The log named as the test's directory itself, which cannot be written as a file.
+LogTarget DirectoryTarget(const fs::path& dir) { return {dir.string(), "", {}}; }
+
 // Whoever opens the FIFO afterwards finds nothing: nothing was left in it.
 LogTarget FifoWithoutReader(const fs::path& dir) {
   fs::path fifo = MakeFifo(dir);
@@ -191,11 +194,7 @@ TEST(DebugLog, EveryErrorShowsItsBoxAndTheLogGetsWhatItCanTake) {
       {"a new file", [](const fs::path& dir) { return FileTarget(dir / "new.log", ""); }, 2},
       {"a file in a missing directory, not created",
        [](const fs::path& dir) { return FileTarget(dir / "missing" / "x.log", ""); }, 0},
-      {"a directory",
-       [](const fs::path& dir) {
-         return LogTarget{dir.string(), "", {}};
-       },
-       0},
+      {"a directory", DirectoryTarget, 0},
 #ifndef _WIN32
       {"a FIFO no one reads", FifoWithoutReader, 0},
       {"a FIFO being read", FifoBeingRead, 2},

@@ -237,12 +237,13 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
   // intervals, on where it meets it.
   cases.push_back({"an invalid marker code inside the data below the area",
                    WithMarkerInData(restarts, {0xFF, 0x76})});
-  cases.push_back(
-      {"an invalid marker code inside the data below the area, no restarts", [&] {
-         std::vector<std::uint8_t> bytes = EncodeJpeg(big);
-         bytes.insert(bytes.end() - static_cast<std::ptrdiff_t>(bytes.size() / 10), {0xFF, 0x76});
-         return bytes;
-       }()});
+  std::vector<std::uint8_t> invalid_without_restarts = EncodeJpeg(big);
+  invalid_without_restarts.insert(
+      invalid_without_restarts.end() -
+          static_cast<std::ptrdiff_t>(invalid_without_restarts.size() / 10),
+      {0xFF, 0x76});
+  cases.push_back({"an invalid marker code inside the data below the area, no restarts",
+                   std::move(invalid_without_restarts)});
   cases.push_back(
       {"a restart marker out of turn below the area", WithRestartOutOfTurn(restarts, 0.9)});
   // Restart markers below the area: each way the decoder can meet one out of turn (one or two

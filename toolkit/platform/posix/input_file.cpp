@@ -18,7 +18,7 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 std::unique_ptr<InputFile> InputFile::Open(const std::string& name) {
   // Non-blocking, so that a pipe under the picture's name cannot hold the window up at open.
   int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  struct stat status {};
+  struct stat status = {};
   if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
     close(fd);
     fd = -1;
