@@ -1,7 +1,7 @@
 # The two commands of the README, and a few more. Each installs the Debian packages it lacks,
 # then configures and builds through the CMake presets.
-.PHONY: all run test check format tidy build deb fuzz fuzz-coverage bench host-tools windows \
-  windows-package windows-test screenshots deps clean
+.PHONY: all run test test-unstable check format tidy build deb fuzz fuzz-coverage bench \
+  host-tools windows windows-package windows-test screenshots deps clean
 
 all: build
 
@@ -17,10 +17,12 @@ run: build
 
 # The layout of every C++ file, the Linux tests and clang-tidy over the sources they build, then
 # the Windows build, clang-tidy over the sources only it builds, the Windows package and their
-# tests under Wine, then the Debian package built and checked with Debian's tools (make deb), then
-# the ordinary CMake build (GCC, Release at -O3, no presets) that must build without a warning,
-# and there the tests that only a build without sanitizers can run (the allocator's give-back
-# after a load) and the failing loads on the C library's allocator.
+# tests under Wine, then the Debian package built and checked with Debian's tools for Debian 12 and
+# Debian 13 (make deb), then the ordinary CMake build (GCC, Release at -O3, no presets) that must
+# build without a warning, and there the tests that only a build without sanitizers can run (the
+# allocator's give-back after a load) and the failing loads on the C library's allocator; last,
+# make deps and make check from a fresh clone in a clean root of each supported stable release
+# other than the machine's own.
 test: deps
 	scripts/check-format
 	cmake --preset test
@@ -33,6 +35,16 @@ test: deps
 	scripts/build-deb
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
 	ctest --test-dir build/plain-gcc-release -R '^(FreedMemory|LoadFaultTest)\.' --no-tests=error --output-on-failure
+	for release in bookworm trixie; do \
+	  [ "$$release" = "$$(scripts/debian-release codename)" ] || \
+	    scripts/check-in-root "$$release" || exit 1; \
+	done
+
+# make deps and make check from a fresh clone in a clean root of Debian unstable, which changes
+# every day and so is not part of make test; prints the versions that decide the outcome beside
+# this machine's, and on failure what failed.
+test-unstable:
+	scripts/check-in-root unstable
 
 # The quick loop while working on the code: the layout check, then the unit tests and the
 # conformance suite in-process on the headless backend, and, where a virtual display can start,
