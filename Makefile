@@ -108,16 +108,19 @@ screenshots: build windows
 	  build/release/shell/horoscope build/windows/shell/horoscope.exe samples \
 	  build/readme-screenshots doc/screenshots
 
-# The Debian source and binary packages in build/deb/: an upstream tarball made reproducibly from
-# the working tree, built with sbuild in an unshare chroot of Debian 12 that has only the
-# Build-Depends (its unit tests run unless DEB_BUILD_OPTIONS has nocheck), built twice to show it
-# is reproducible, its build log checked for hardening with blhc, checked with lintian --pedantic,
-# appstreamcli and desktop-file-validate, tested installed with autopkgtest (debian/tests: started
-# from its menu entry on a virtual display and driven by the end-to-end driver) and with piuparts
+# The Debian source and binary packages for one Debian release, RELEASE (bookworm, trixie or
+# unstable; the machine's own by default), in build/deb/RELEASE/: an upstream tarball made with
+# git archive of the commit (a snapshot version for a commit after the last release), built with
+# sbuild in an unshare chroot of that release that has only the Build-Depends (its unit tests run
+# unless DEB_BUILD_OPTIONS has nocheck), for the machine's own release built twice to show it is
+# reproducible, then in that release's roots with its own tools: its build log checked for
+# hardening with blhc, checked with lintian (pedantic, info and experimental tags), appstreamcli
+# and desktop-file-validate, tested installed with autopkgtest (debian/tests: started from its
+# menu entry on a virtual display and driven by the end-to-end driver) and with piuparts
 # (install, removal and purge leave nothing behind). The chroot's tarball is made once with
-# mmdebstrap, in build/deb/bookworm-amd64.tar.zst.
+# mmdebstrap, in build/deb/RELEASE-amd64.tar.zst.
 deb: deps
-	scripts/build-deb
+	scripts/build-deb $(RELEASE)
 
 # Builds the fuzz targets and runs each for a bounded time; fails on any finding. The JPEG decoder
 # they link is built once, instrumented like them, from Debian's sources into build/fuzz-deps.

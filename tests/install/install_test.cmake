@@ -92,8 +92,14 @@ endif()
 if(APPSTREAMCLI)
   execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --pedantic "${metainfo}"
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  # It passes a file with infos and pedantic notes too: any issue at all is worth fixing.
-  if(NOT code EQUAL 0 OR "${out}${err}" MATCHES "(^|\n)[EWIP]: ")
+  # It passes a file with infos and pedantic notes too: any issue at all is worth fixing, but the
+  # one info each validator gives for the developer's tag it does not want (the metainfo keeps
+  # both for the readers of each AppStream version, as its comment says): "unknown-tag developer"
+  # from AppStream 0.16 (Debian 12), "developer-name-tag-deprecated" from 1.0 on (Debian 13).
+  string(REGEX REPLACE
+    "(^|\n)I: [^ \n]+: (unknown-tag developer|developer-name-tag-deprecated)\n" "\\1"
+    issues "${out}${err}")
+  if(NOT code EQUAL 0 OR issues MATCHES "(^|\n)[EWIP]: ")
     message(FATAL_ERROR "appstreamcli validate ${metainfo}:\n${out}${err}")
   endif()
 endif()
