@@ -1,6 +1,7 @@
 #include "horoscope/catalogue.h"
 
 #include <array>
+#include <cstddef>
 
 namespace horoscope {
 

@@ -1,6 +1,7 @@
 #include "testkit/form_layout.h"
 
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <limits>
 #include <stdexcept>

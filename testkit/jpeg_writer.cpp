@@ -1,7 +1,9 @@
 #include "testkit/jpeg_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <ios>
 #include <stdexcept>
 #include <string>
 // jpeglib.h needs size_t and FILE declared before it.

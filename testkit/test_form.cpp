@@ -1,6 +1,7 @@
 #include "testkit/test_form.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "toolkit/platform/resources.h"
 #include "tools/formtext/text_to_binary.h"

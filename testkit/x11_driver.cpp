@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "toolkit/debug_log.h"
 #include "toolkit/exception.h"

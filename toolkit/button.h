@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "toolkit/control.h"
 #include "toolkit/peer/button_peer.h"

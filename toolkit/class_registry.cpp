@@ -1,4 +1,5 @@
 #include <array>
+#include <string_view>
 
 #include "toolkit/button.h"
 #include "toolkit/class_info.h"

@@ -1,5 +1,8 @@
 #include "toolkit/component.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "toolkit/exception.h"
 #include "toolkit/text/text.h"
 

@@ -1,6 +1,10 @@
 #include "toolkit/form.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 
 #include "toolkit/exception.h"
 #include "toolkit/peer/backend.h"

@@ -1,6 +1,8 @@
 #include "toolkit/label.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "toolkit/accelerator.h"
 #include "toolkit/peer/backend.h"

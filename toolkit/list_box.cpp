@@ -1,6 +1,7 @@
 #include "toolkit/list_box.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/exception.h"
 #include "toolkit/peer/form_peer.h"

@@ -1,5 +1,9 @@
 #include "toolkit/picture.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 #include "toolkit/exception.h"
 #include "toolkit/platform/freed_memory.h"
 #include "toolkit/platform/input_file.h"

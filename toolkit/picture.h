@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "toolkit/picture_format.h"
 #include "toolkit/raster.h"

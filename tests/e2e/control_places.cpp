@@ -1,5 +1,7 @@
 #include "tests/e2e/control_places.h"
 
+#include <stdio.h>
+
 #include <cstdio>
 #include <memory>
 #include <sstream>

@@ -1,8 +1,11 @@
 #include "tests/e2e/horoscope_window.h"
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace e2e {
 

@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>

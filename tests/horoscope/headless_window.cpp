@@ -1,5 +1,8 @@
 #include "tests/horoscope/headless_window.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace horoscope {
 
 HeadlessWindow::HeadlessWindow() {

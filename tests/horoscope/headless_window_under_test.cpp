@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "testkit/jpeg_writer.h"
 #include "testkit/temp_dir.h"

@@ -1,5 +1,7 @@
 #include "tests/support/accessible_tree.h"
 
+#include <utility>
+
 namespace testing_support {
 
 bool ConnectToAccessibilityBus() {

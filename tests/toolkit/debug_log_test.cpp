@@ -3,11 +3,14 @@
 // its time limit then fails.
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <memory>
 #include <sstream>
 #include <string>

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+
 #include "testkit/test_form.h"
 #include "toolkit/accelerator.h"
 #include "toolkit/text/text.h"

@@ -1,6 +1,11 @@
 #include "toolkit/picture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>

@@ -1,6 +1,10 @@
 #include "toolkit/gtk3/gtk3_backend.h"
 
-#include <cerrno>
+#include <errno.h>  // program_invocation_short_name
+
+#include <cstdint>
+#include <optional>
+#include <span>
 
 #include "toolkit/exception.h"
 #include "toolkit/platform/resources.h"

@@ -10,6 +10,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string_view>
 
 #include "toolkit/geometry.h"

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "toolkit/gtk3/gtk3_backend.h"
 #include "toolkit/gtk3/gtk3_form_peer.h"
 #include "toolkit/gtk3/gtk3_support.h"

@@ -1,4 +1,5 @@
 #include <bit>
+#include <cstddef>
 
 #include "toolkit/gtk3/gtk3_backend.h"
 #include "toolkit/gtk3/gtk3_form_peer.h"

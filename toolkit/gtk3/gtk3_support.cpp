@@ -1,6 +1,7 @@
 #include "toolkit/gtk3/gtk3_support.h"
 
 #include <climits>
+#include <cstddef>
 
 #include "toolkit/exception.h"
 

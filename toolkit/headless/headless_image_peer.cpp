@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/headless/headless_form_peer.h"
 #include "toolkit/peer/image_peer.h"

@@ -1,5 +1,7 @@
 #include "toolkit/platform/process_environment.h"
 
+#include <cstddef>
+
 namespace toolkit {
 
 std::string FileNameWithoutExtension(std::string_view path) {

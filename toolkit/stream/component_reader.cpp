@@ -1,6 +1,9 @@
 #include "toolkit/stream/component_reader.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 

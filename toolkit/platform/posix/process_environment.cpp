@@ -1,5 +1,6 @@
 #include "toolkit/platform/process_environment.h"
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdlib>

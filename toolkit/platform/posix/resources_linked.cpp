@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "toolkit/platform/linked_resources.h"
 #include "toolkit/platform/resources.h"
 
