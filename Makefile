@@ -32,7 +32,8 @@ test: deps
 	$(MAKE) --no-print-directory windows
 	scripts/run-tidy --except build/test build/windows
 	$(MAKE) --no-print-directory windows-test
-	scripts/build-deb
+	scripts/build-deb bookworm
+	scripts/build-deb trixie
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
 	ctest --test-dir build/plain-gcc-release -R '^(FreedMemory|LoadFaultTest)\.' --no-tests=error --output-on-failure
 	for release in bookworm trixie; do \
