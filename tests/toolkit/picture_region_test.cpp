@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ios>
 #include <memory>
 #include <optional>
 #include <string>
@@ -463,7 +464,11 @@ TEST(PictureRegion, ThePathIsTakenOnlyOnAMessageTableItIsProvenOn) {
   jpeg_std_error(&errors);
   const int last = errors.last_jpeg_message;
   std::vector<const char*> table(errors.jpeg_message_table, errors.jpeg_message_table + last + 1);
-  EXPECT_TRUE(IsProvenMessageTable(table.data(), last));
+  const std::optional<std::uint64_t> hash = JpegMessageTableHash(table.data(), last);
+  ASSERT_TRUE(hash.has_value());
+  EXPECT_TRUE(IsProvenMessageTable(table.data(), last))
+      << "this libjpeg's entry for kProvenJpegLibraries: " << last << ", 0x" << std::hex
+      << std::uppercase << *hash << " (\"" << table[JMSG_COPYRIGHT] << "\")";
   EXPECT_EQ(JpegRegionPathProven(), IsProvenMessageTable(table.data(), last));
   EXPECT_FALSE(IsProvenMessageTable(table.data(), last - 1));
   const std::string copyright = std::string(table[JMSG_COPYRIGHT]) + " ";

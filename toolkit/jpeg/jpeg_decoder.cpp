@@ -645,18 +645,24 @@ DecodedPicture DecodeJpegWhole(InputFile& file, const PictureRegion& region) {
   return *Decode(file, region, false, 0, limited);
 }
 
-bool IsProvenMessageTable(const char* const* table, int last_code) {
+std::optional<std::uint64_t> JpegMessageTableHash(const char* const* table, int last_code) {
   // FNV-1a over every message, each with its terminating zero.
   std::uint64_t hash = 0xCBF29CE484222325;
   for (int code = 0; code <= last_code; ++code) {
     const char* message = table[code];
-    if (message == nullptr) return false;
+    if (message == nullptr) return std::nullopt;
     do {
       hash = (hash ^ static_cast<unsigned char>(*message)) * 0x100000001B3;
     } while (*message++ != 0);
   }
+  return hash;
+}
+
+bool IsProvenMessageTable(const char* const* table, int last_code) {
+  const std::optional<std::uint64_t> hash = JpegMessageTableHash(table, last_code);
+  if (!hash) return false;
   for (const ProvenJpegLibrary& library : kProvenJpegLibraries) {
-    if (library.last_message_code == last_code && library.messages_hash == hash) return true;
+    if (library.last_message_code == last_code && library.messages_hash == *hash) return true;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "toolkit/exception.h"
 #include "toolkit/picture_format.h"
@@ -93,5 +94,8 @@ inline constexpr ProvenJpegLibrary kProvenJpegLibraries[] = {
 bool JpegRegionPathProven();
 // Whether `table`, messages 0 to `last_code`, is the message table of a proven release.
 bool IsProvenMessageTable(const char* const* table, int last_code);
+// The hash kProvenJpegLibraries knows `table` by (FNV-1a over messages 0 to `last_code`, each with
+// its terminating zero); none for a table that lacks one of them.
+std::optional<std::uint64_t> JpegMessageTableHash(const char* const* table, int last_code);
 
 }  // namespace toolkit
