@@ -32,6 +32,7 @@ using testing_support::JpegOptions;
 using testing_support::RestartMarkerNear;
 using testing_support::WithDimensions;
 using testing_support::WithLastScanRepeated;
+using testing_support::WithLosslessHeaders;
 using testing_support::WithRestartOutOfTurn;
 using testing_support::WithScanCut;
 using testing_support::WriteFile;
@@ -217,6 +218,13 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
                      auto bytes = EncodeJpeg({});
                      return testing_support::WithPrecision(bytes, 12);
                    }()});
+  // A lossless file, which libjpeg-turbo decodes from release 3.0 on, in samples, not 8 x 8
+  // blocks, and neither skipping its rows nor cropping its columns (nor quantizing grey); older
+  // releases refuse it.
+  cases.push_back({"lossless grayscale", WithLosslessHeaders(EncodeJpeg(
+                                             with([](JpegOptions& o) { o.grayscale = true; })))});
+  cases.push_back({"lossless colour", WithLosslessHeaders(EncodeJpeg(
+                                          with([](JpegOptions& o) { o.chroma_step = 1; })))});
   // Below the area the scan's data is passed over, not decoded: what the decoder meets there
   // and after the scan must still decide the outcome.
   const std::vector<std::uint8_t> restarts =
