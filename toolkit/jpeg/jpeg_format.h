@@ -89,6 +89,7 @@ struct ProvenJpegLibrary {
 };
 inline constexpr ProvenJpegLibrary kProvenJpegLibraries[] = {
     {"libjpeg-turbo 2.1.5, libjpeg 6b interface", 128, 0x7AC726A769EE97D0},
+    {"libjpeg-turbo 3.1.3, libjpeg 6b interface", 129, 0x393A4F62E32A6ED3},
 };
 
 // Whether the libjpeg this process runs on is one of kProvenJpegLibraries; asked once.
