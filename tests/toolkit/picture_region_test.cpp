@@ -37,9 +37,10 @@ using testing_support::WithRestartOutOfTurn;
 using testing_support::WithScanCut;
 using testing_support::WriteFile;
 
-// The picture area of the window, a small region that is no multiple of any iMCU, and one that
-// ends with an iMCU row, whose last rows take from the next.
-constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}, {40, 32}};
+// The picture area of the window, a small region that is no multiple of any iMCU, one that ends
+// with an iMCU row, whose last rows take from the next, and an empty one, for which no row is
+// decoded at all.
+constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}, {40, 32}, {0, 0}};
 
 struct Loaded {
   std::optional<std::string> error;
@@ -216,6 +217,13 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
                    WithDimensions(EncodeJpeg({.progressive = true}), 65500, 65500)});
   cases.push_back({"12-bit samples", [] {
                      auto bytes = EncodeJpeg({});
+                     return testing_support::WithPrecision(bytes, 12);
+                   }()});
+  // libjpeg-turbo reads 12-bit files from release 3.0 on, and only its 8-bit calls refuse them:
+  // those that read rows, and the crop, which a picture no more than an iMCU wider than the
+  // region does not need.
+  cases.push_back({"12-bit samples, progressive, one iMCU", [] {
+                     auto bytes = EncodeJpeg({.width = 16, .height = 16, .progressive = true});
                      return testing_support::WithPrecision(bytes, 12);
                    }()});
   // A lossless file, which libjpeg-turbo decodes from release 3.0 on, in samples, not 8 x 8

@@ -574,10 +574,14 @@ std::optional<DecodedPicture> Decode(InputFile& file, const PictureRegion& regio
   Decompressor decompressor(file);
   jpeg_decompress_struct* cinfo = decompressor.Info();
   if (!ReadHeader(cinfo, decompressor.Errors())) ThrowPhaseError(*decompressor.Errors());
-  // The region path works in the 8 x 8 blocks of a DCT-coded file. A lossless file, which
-  // libjpeg-turbo decodes from release 3.0 on, is coded sample by sample, and the library neither
-  // skips its rows nor crops its columns: it is decoded whole.
-  region_path = region_path && cinfo->min_DCT_scaled_size == DCTSIZE;
+  // The region path works on 8-bit samples in the 8 x 8 blocks of a DCT-coded file. A lossless
+  // file, which libjpeg-turbo decodes from release 3.0 on, is coded sample by sample, and the
+  // library neither skips its rows nor crops its columns: it is decoded whole. So is a file of
+  // 12 bits a sample, which that release reads too and only its calls that produce rows refuse:
+  // its load fails whatever the region, where the region path, producing no row for an empty
+  // region, would not.
+  region_path = region_path && cinfo->data_precision == BITS_IN_JSAMPLE &&
+                cinfo->min_DCT_scaled_size == DCTSIZE;
 
   DecodedPicture picture;
   picture.width = static_cast<int>(cinfo->output_width);

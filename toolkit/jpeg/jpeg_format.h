@@ -32,9 +32,9 @@ class JpegError : public Exception {
 // produced full width, because the quantizer's dithering runs along the whole row. The rest of the
 // file is read as a full decode reads it, so a load succeeds or fails whatever the region, as long
 // as the region's raster keeps within kMaxRasterBytes. That is the region path; on a libjpeg it is
-// not proven on (kProvenJpegLibraries), and for a lossless file (which libjpeg-turbo decodes from
-// release 3.0 on, sample by sample), the whole picture is decoded instead, with the same outcome
-// and the same pixels, only slower.
+// not proven on (kProvenJpegLibraries), and for a lossless file or one of more than 8 bits a sample
+// (which libjpeg-turbo reads from release 3.0 on), the whole picture is decoded instead, with the
+// same outcome and the same pixels, only slower.
 //
 // Files the decoder could not handle without taking the machine or the window hostage are
 // refused with the same error as any other undecodable file, whatever the region, by the frame
