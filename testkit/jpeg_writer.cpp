@@ -160,6 +160,23 @@ std::vector<std::uint8_t> WithPrecision(std::vector<std::uint8_t> jpeg, int bits
   return jpeg;
 }
 
+std::vector<std::uint8_t> WithLosslessHeaders(std::vector<std::uint8_t> jpeg) {
+  // The JFIF segment (FF E0, length (2), ...) right after the start of image goes.
+  if (jpeg.size() > 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0) {
+    const std::size_t length = std::size_t{jpeg[4]} << 8 | jpeg[5];
+    jpeg.erase(jpeg.begin() + 2, jpeg.begin() + 2 + static_cast<std::ptrdiff_t>(2 + length));
+  }
+  // FF C0 becomes FF C3. The scan header: FF DA, length (2), components (1), two bytes each,
+  // then Ss (the predictor), Se (0) and Ah/Al.
+  jpeg[FindMarker(jpeg, 0xC0, false) + 1] = 0xC3;
+  const std::size_t sos = FindMarker(jpeg, 0xDA, false);
+  const std::size_t selection = sos + 5 + std::size_t{2} * jpeg[sos + 4];
+  jpeg[selection] = 1;
+  jpeg[selection + 1] = 0;
+  jpeg[selection + 2] = 0;
+  return jpeg;
+}
+
 std::vector<std::uint8_t> WithFirstScans(const std::vector<std::uint8_t>& jpeg, int scans) {
   // The cut falls before the next scan's header; tables written for that scan stay, unused.
   std::size_t cut = NextMarker(jpeg, 0xDA, 0);

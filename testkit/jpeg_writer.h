@@ -60,6 +60,11 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegOptions& options);
 std::vector<std::uint8_t> WithDimensions(std::vector<std::uint8_t> jpeg, int width, int height);
 // The same file claiming another sample precision.
 std::vector<std::uint8_t> WithPrecision(std::vector<std::uint8_t> jpeg, int bits);
+// A baseline file of one scan whose frame and scan headers claim lossless coding (predictor 1, no
+// point transform), without its JFIF segment, so that a colour file is taken for RGB as lossless
+// files are: the decoders that know lossless files read its entropy-coded data as sample
+// differences and make some picture of it.
+std::vector<std::uint8_t> WithLosslessHeaders(std::vector<std::uint8_t> jpeg);
 // The file's first `scans` scans and the end-of-image marker: a progressive file whose later
 // scans are missing.
 std::vector<std::uint8_t> WithFirstScans(const std::vector<std::uint8_t>& jpeg, int scans);

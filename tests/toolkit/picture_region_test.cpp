@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <ios>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -35,13 +36,15 @@ using testing_support::JpegOptions;
 using testing_support::RestartMarkerNear;
 using testing_support::WithDimensions;
 using testing_support::WithLastScanRepeated;
+using testing_support::WithLosslessHeaders;
 using testing_support::WithRestartOutOfTurn;
 using testing_support::WithScanCut;
 using testing_support::WriteFile;
 
-// The picture area of the window, a small region that is no multiple of any iMCU, and one that
-// ends with an iMCU row, whose last rows take from the next.
-constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}, {40, 32}};
+// The picture area of the window, a small region that is no multiple of any iMCU, one that ends
+// with an iMCU row, whose last rows take from the next, and an empty one, for which no row is
+// decoded at all.
+constexpr PictureRegion kRegions[] = {{268, 262}, {37, 21}, {40, 32}, {0, 0}};
 
 struct Loaded {
   std::optional<std::string> error;
@@ -220,6 +223,20 @@ TEST(PictureRegion, EveryKindOfJpegLoadsAsAWholeDecodeAndShowsItsPixels) {
                      auto bytes = EncodeJpeg({});
                      return testing_support::WithPrecision(bytes, 12);
                    }()});
+  // libjpeg-turbo reads 12-bit files from release 3.0 on, and only its 8-bit calls refuse them:
+  // those that read rows, and the crop, which a picture no more than an iMCU wider than the
+  // region does not need.
+  cases.push_back({"12-bit samples, progressive, one iMCU", [] {
+                     auto bytes = EncodeJpeg({.width = 16, .height = 16, .progressive = true});
+                     return testing_support::WithPrecision(bytes, 12);
+                   }()});
+  // A lossless file, which libjpeg-turbo decodes from release 3.0 on, in samples, not 8 x 8
+  // blocks, and neither skipping its rows nor cropping its columns (nor quantizing grey); older
+  // releases refuse it.
+  cases.push_back({"lossless grayscale", WithLosslessHeaders(EncodeJpeg(
+                                             with([](JpegOptions& o) { o.grayscale = true; })))});
+  cases.push_back({"lossless colour", WithLosslessHeaders(EncodeJpeg(
+                                          with([](JpegOptions& o) { o.chroma_step = 1; })))});
   // Below the area the scan's data is passed over, not decoded: what the decoder meets there
   // and after the scan must still decide the outcome.
   const std::vector<std::uint8_t> restarts =
@@ -468,7 +485,11 @@ TEST(PictureRegion, ThePathIsTakenOnlyOnAMessageTableItIsProvenOn) {
   jpeg_std_error(&errors);
   const int last = errors.last_jpeg_message;
   std::vector<const char*> table(errors.jpeg_message_table, errors.jpeg_message_table + last + 1);
-  EXPECT_TRUE(IsProvenMessageTable(table.data(), last));
+  const std::optional<std::uint64_t> hash = JpegMessageTableHash(table.data(), last);
+  ASSERT_TRUE(hash.has_value());
+  EXPECT_TRUE(IsProvenMessageTable(table.data(), last))
+      << "this libjpeg's entry for kProvenJpegLibraries: " << last << ", 0x" << std::hex
+      << std::uppercase << *hash << " (\"" << table[JMSG_COPYRIGHT] << "\")";
   EXPECT_EQ(JpegRegionPathProven(), IsProvenMessageTable(table.data(), last));
   EXPECT_FALSE(IsProvenMessageTable(table.data(), last - 1));
   const std::string copyright = std::string(table[JMSG_COPYRIGHT]) + " ";

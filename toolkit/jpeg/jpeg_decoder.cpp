@@ -577,6 +577,14 @@ std::optional<DecodedPicture> Decode(InputFile& file, const PictureRegion& regio
   Decompressor decompressor(file);
   jpeg_decompress_struct* cinfo = decompressor.Info();
   if (!ReadHeader(cinfo, decompressor.Errors())) ThrowPhaseError(*decompressor.Errors());
+  // The region path works on 8-bit samples in the 8 x 8 blocks of a DCT-coded file. A lossless
+  // file, which libjpeg-turbo decodes from release 3.0 on, is coded sample by sample, and the
+  // library neither skips its rows nor crops its columns: it is decoded whole. So is a file of
+  // 12 bits a sample, which that release reads too and only its calls that produce rows refuse:
+  // its load fails whatever the region, where the region path, producing no row for an empty
+  // region, would not.
+  region_path = region_path && cinfo->data_precision == BITS_IN_JSAMPLE &&
+                cinfo->min_DCT_scaled_size == DCTSIZE;
 
   DecodedPicture picture;
   picture.width = static_cast<int>(cinfo->output_width);
@@ -648,18 +656,24 @@ DecodedPicture DecodeJpegWhole(InputFile& file, const PictureRegion& region) {
   return *Decode(file, region, false, 0, limited);
 }
 
-bool IsProvenMessageTable(const char* const* table, int last_code) {
+std::optional<std::uint64_t> JpegMessageTableHash(const char* const* table, int last_code) {
   // FNV-1a over every message, each with its terminating zero.
   std::uint64_t hash = 0xCBF29CE484222325;
   for (int code = 0; code <= last_code; ++code) {
     const char* message = table[code];
-    if (message == nullptr) return false;
+    if (message == nullptr) return std::nullopt;
     do {
       hash = (hash ^ static_cast<unsigned char>(*message)) * 0x100000001B3;
     } while (*message++ != 0);
   }
+  return hash;
+}
+
+bool IsProvenMessageTable(const char* const* table, int last_code) {
+  const std::optional<std::uint64_t> hash = JpegMessageTableHash(table, last_code);
+  if (!hash) return false;
   for (const ProvenJpegLibrary& library : kProvenJpegLibraries) {
-    if (library.last_message_code == last_code && library.messages_hash == hash) return true;
+    if (library.last_message_code == last_code && library.messages_hash == *hash) return true;
   }
   return false;
 }

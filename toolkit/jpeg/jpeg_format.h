@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "toolkit/exception.h"
 #include "toolkit/picture_format.h"
@@ -31,8 +32,9 @@ class JpegError : public Exception {
 // produced full width, because the quantizer's dithering runs along the whole row. The rest of the
 // file is read as a full decode reads it, so a load succeeds or fails whatever the region, as long
 // as the region's raster keeps within kMaxRasterBytes. That is the region path; on a libjpeg it is
-// not proven on (kProvenJpegLibraries) the whole picture is decoded instead, with the same outcome
-// and the same pixels, only slower.
+// not proven on (kProvenJpegLibraries), and for a lossless file or one of more than 8 bits a sample
+// (which libjpeg-turbo reads from release 3.0 on), the whole picture is decoded instead, with the
+// same outcome and the same pixels, only slower.
 //
 // Files the decoder could not handle without taking the machine or the window hostage are
 // refused with the same error as any other undecodable file, whatever the region, by the frame
@@ -87,11 +89,15 @@ struct ProvenJpegLibrary {
 };
 inline constexpr ProvenJpegLibrary kProvenJpegLibraries[] = {
     {"libjpeg-turbo 2.1.5, libjpeg 6b interface", 128, 0x7AC726A769EE97D0},
+    {"libjpeg-turbo 3.1.3, libjpeg 6b interface", 129, 0x393A4F62E32A6ED3},
 };
 
 // Whether the libjpeg this process runs on is one of kProvenJpegLibraries; asked once.
 bool JpegRegionPathProven();
 // Whether `table`, messages 0 to `last_code`, is the message table of a proven release.
 bool IsProvenMessageTable(const char* const* table, int last_code);
+// The hash kProvenJpegLibraries knows `table` by (FNV-1a over messages 0 to `last_code`, each with
+// its terminating zero); none for a table that lacks one of them.
+std::optional<std::uint64_t> JpegMessageTableHash(const char* const* table, int last_code);
 
 }  // namespace toolkit
