@@ -2,11 +2,11 @@
 
 // kill() is POSIX's, declared by <signal.h> and not by <csignal>.
 #include <signal.h>  // NOLINT(modernize-deprecated-headers)
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 

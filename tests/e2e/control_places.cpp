@@ -1,7 +1,5 @@
 #include "tests/e2e/control_places.h"
 
-#include <stdio.h>
-
 #include <cstdio>
 #include <memory>
 #include <sstream>

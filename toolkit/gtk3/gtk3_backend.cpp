@@ -1,7 +1,6 @@
 #include "toolkit/gtk3/gtk3_backend.h"
 
-#include <errno.h>  // program_invocation_short_name
-
+#include <cerrno>  // errno.h, which declares program_invocation_short_name
 #include <cstdint>
 #include <optional>
 #include <span>
