@@ -55,6 +55,9 @@ LogTarget FileTarget(const fs::path& path, const std::string& before) {
   return {path.string(), before, [path] { return fs::exists(path) ? ReadWholeFile(path) : ""; }};
 }
 
+// The log named as the test's directory itself, which cannot be written as a file.
+LogTarget DirectoryTarget(const fs::path& dir) { return {dir.string(), "", {}}; }
+
 #ifndef _WIN32
 // A descriptor closed when the last copy of it goes.
 using SharedFd = std::shared_ptr<int>;
@@ -78,9 +81,6 @@ fs::path MakeFifo(const fs::path& dir) {
   EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   return fifo;
 }
-
-// The log named as the test's directory itself, which cannot be written as a file.
-LogTarget DirectoryTarget(const fs::path& dir) { return {dir.string(), "", {}}; }
 
 // Whoever opens the FIFO afterwards finds nothing: nothing was left in it.
 LogTarget FifoWithoutReader(const fs::path& dir) {
