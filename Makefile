@@ -18,11 +18,12 @@ run: build
 # The layout of every C++ file, the Linux tests and clang-tidy over the sources they build, then
 # the Windows build, clang-tidy over the sources only it builds, the Windows package and their
 # tests under Wine, then the Debian package built and checked with Debian's tools for Debian 12 and
-# Debian 13 (make deb), then the ordinary CMake build (GCC, Release at -O3, no presets) that must
-# build without a warning, and there the tests that only a build without sanitizers can run (the
-# allocator's give-back after a load) and the failing loads on the C library's allocator; last,
-# make deps and make check from a fresh clone in a clean root of each supported stable release
-# other than the machine's own.
+# Debian 13 (make deb) and, beside them (their time goes mostly to installing packages, which
+# overlaps well), make deps and make check from a fresh clone in a clean root of each supported
+# stable release other than the machine's own; then the ordinary CMake build (GCC, Release at -O3,
+# no presets) that must build without a warning, and there the tests that only a build without
+# sanitizers can run (the allocator's give-back after a load) and the failing loads on the C
+# library's allocator.
 test: deps
 	scripts/check-format
 	cmake --preset test
@@ -32,14 +33,14 @@ test: deps
 	$(MAKE) --no-print-directory windows
 	scripts/run-tidy --except build/test build/windows
 	$(MAKE) --no-print-directory windows-test
-	scripts/build-deb bookworm
-	scripts/build-deb trixie
+	( for release in bookworm trixie; do \
+	    [ "$$release" = "$$(scripts/debian-release codename)" ] || \
+	      scripts/check-in-root "$$release" || exit 1; \
+	  done ) & roots=$$!; \
+	scripts/build-deb bookworm && scripts/build-deb trixie; packages=$$?; \
+	wait $$roots && [ $$packages -eq 0 ]
 	scripts/plain-build build/plain-gcc-release -DCMAKE_BUILD_TYPE=Release
 	ctest --test-dir build/plain-gcc-release -R '^(FreedMemory|LoadFaultTest)\.' --no-tests=error --output-on-failure
-	for release in bookworm trixie; do \
-	  [ "$$release" = "$$(scripts/debian-release codename)" ] || \
-	    scripts/check-in-root "$$release" || exit 1; \
-	done
 
 # make deps and make check from a fresh clone in a clean root of Debian unstable, which changes
 # every day and so is not part of make test; prints the versions that decide the outcome beside
